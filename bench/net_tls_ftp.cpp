@@ -1,74 +1,29 @@
 // Fetches a 64 MB file over HTTPS from an nginx on 127.0.0.1 and over FTP from the local FTP server
 // with our clients and with curl, several times each in the same run, and prints the median times
 // and the ratio to curl's.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ftp_servers.h"
 #include "http_servers.h"
+#include "net_common.h"
 #include "net/ftp.h"
 #include "net/https.h"
 #include "tls_servers.h"
 
 namespace {
 
-constexpr size_t kFileSize = 64u << 20;
+using netbench::kFileSize;
+using netbench::Median;
+using netbench::Seconds;
+
 constexpr int kRounds = 7;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// curl's own measure of the transfer (its process start-up is left out).
-double CurlSeconds(const std::vector<std::string>& args) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    std::vector<std::string> all = {"curl", "-s", "-o", "/dev/null", "-w", "%{time_total} %{size_download}"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv("/usr/bin/curl", argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char text[128] = {};
-  ssize_t n = read(out[0], text, sizeof text - 1);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double seconds = 0;
-  unsigned long long size = 0;
-  if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf %llu", &seconds, &size) != 2 ||
-      size != kFileSize) {
-    throw std::runtime_error("curl failed: " + std::string(text));
-  }
-  return seconds;
-}
-
-void WriteBigFile(const std::string& path) {
-  std::ofstream file(path, std::ios::binary);
-  std::string block(1 << 20, '\0');
-  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
-  for (size_t done = 0; done < kFileSize; done += block.size()) file.write(block.data(), block.size());
-  if (!file) throw std::runtime_error("cannot write " + path);
-}
 
 void Report(const char* what, const std::vector<double>& ours, double curl) {
   std::printf("  %-34s %8.1f ms  (%.2fx curl)\n", what, Median(ours) * 1000, Median(ours) / curl);
@@ -81,8 +36,8 @@ int main() {
     if (access("/usr/bin/curl", X_OK) != 0) throw std::runtime_error("/usr/bin/curl is missing");
     nettest::TlsServers& tls = nettest::TlsServers::Get();
     nettest::FtpServers& ftp = nettest::FtpServers::Get();
-    WriteBigFile(tls.folder + "/www/big.bin");
-    WriteBigFile(ftp.unixRoot + "/big.bin");
+    netbench::WriteBigFile(tls.folder + "/www/big.bin");
+    netbench::WriteBigFile(ftp.unixRoot + "/big.bin");
     std::string httpsUrl = tls.url(tls.goodPort, "/big.bin");
     std::string ftpUrl = "ftp://user:secret@127.0.0.1:" + std::to_string(ftp.unixPort) + "/big.bin";
 
@@ -110,7 +65,7 @@ int main() {
         httpsFile.push_back(Seconds(std::chrono::steady_clock::now() - start));
         if (https.BytesRead < static_cast<int64_t>(kFileSize)) throw std::runtime_error("short HTTPS file");
       }
-      httpsCurl.push_back(CurlSeconds({"--cacert", tls.caFile, httpsUrl}));
+      httpsCurl.push_back(netbench::CurlSeconds({"-o", "/dev/null", "--cacert", tls.caFile, httpsUrl}));
       {
         // curl's time includes its login, so this one does too.
         net::TgFTP client(65536);
@@ -126,7 +81,7 @@ int main() {
         ftpFile.push_back(Seconds(std::chrono::steady_clock::now() - start));
         if (client.BytesRead < static_cast<int64_t>(kFileSize)) throw std::runtime_error("short FTP file");
       }
-      ftpCurl.push_back(CurlSeconds({ftpUrl}));
+      ftpCurl.push_back(netbench::CurlSeconds({"-o", "/dev/null", ftpUrl}));
     }
 
     double hc = Median(httpsCurl), fc = Median(ftpCurl);
