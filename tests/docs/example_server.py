@@ -2,8 +2,8 @@
 # the current folder. The first line it prints names both ports:
 #   Serving HTTP on 127.0.0.1 port H, SMTP port S
 # HTTP: the folder's files, and a few addresses that answer as the examples need:
-#   /form       (GET or POST) answers "METHOD body: BODY"
-#   /moved      answers 302 with Location: /form, /moved-307 answers 307 with Location: /form
+#   /form       (GET or POST) answers "METHOD with body [BODY]"
+#   /moved      answers 302 with Location: /form; /moved-303 and /moved-307 answer 303 and 307
 #   /described  answers 200 with Content-Location: /hello.txt and a text of its own
 #   /huge-header answers 200 with a header field of 70,000 bytes
 # SMTP: accepts every message and keeps the last one, as it came, in received.eml.
@@ -33,11 +33,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if method == "POST":
             body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
         if self.path == "/form":
-            self.answer(200, method + " body: " + body.decode())
+            self.answer(200, method + " with body [" + body.decode() + "]")
         elif self.path == "/moved":
             self.answer(302, "moved", [("Location", "/form")])
-        elif self.path == "/moved-307":
-            self.answer(307, "moved", [("Location", "/form")])
+        elif self.path in ("/moved-303", "/moved-307"):
+            self.answer(int(self.path[-3:]), "moved", [("Location", "/form")])
         elif self.path == "/described":
             self.answer(200, "the answer of /described\n", [("Content-Location", "/hello.txt")])
         elif self.path == "/huge-header":
