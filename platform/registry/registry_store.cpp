@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,8 +216,23 @@ TRegistryStore::Db* TRegistryStore::db(bool create) {
   if (!create && ::stat(path_.c_str(), &st) != 0 && errno == ENOENT && ::stat(legacy.c_str(), &st) != 0 &&
       errno == ENOENT)
     return nullptr;  // nothing written yet: reading finds nothing, and makes no folder
+  std::string folder = std::filesystem::path(path_).parent_path().string();
+  if (folder.empty()) folder = ".";
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  std::filesystem::create_directories(folder, ec);
+  // Making the database and switching it to WAL are not safe from other processes doing the same
+  // at once (they fail with "locked" or I/O errors instead of waiting): openers take turns on a
+  // lock of the folder. It is not on the database file itself, as closing any descriptor of that
+  // file would drop SQLite's own locks on it.
+  struct FolderLock {
+    int fd;
+    ~FolderLock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } turn{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (turn.fd < 0) throw ERegistryError("cannot open " + folder + ": " + std::strerror(errno));
+  while (::flock(turn.fd, LOCK_EX) != 0)
+    if (errno != EINTR) throw ERegistryError("cannot lock " + folder + ": " + std::strerror(errno));
   // Made here first, so that it is the user's alone; SQLite gives its WAL and shared-memory files
   // the database's permissions.
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

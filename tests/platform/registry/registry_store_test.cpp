@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,21 @@ class RegistryStoreTest : public ::testing::Test {
   std::string path = dir.file("cfg/brscript/registry.db");
   TRegistryStore store{path};
 
+  // Runs `body` in a child process, which ends with status 1 when it throws.
+  template <class F>
+  static pid_t inChild(F body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        body();
+      } catch (const std::exception& e) {
+        ::dprintf(2, "child: %s\n", e.what());
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    return child;
+  }
   static void expectExitedWell(pid_t child) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -152,8 +168,7 @@ TEST_F(RegistryStoreTest, AnotherProcessSeesEachWriteAtOnce) {
   int toReader[2], fromReader[2];
   ASSERT_EQ(::pipe(toReader), 0);
   ASSERT_EQ(::pipe(fromReader), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
+  pid_t child = inChild([&] {
     // One store kept open throughout: its connection must not read an old snapshot.
     ::close(toReader[1]);
     ::close(fromReader[0]);
@@ -165,8 +180,7 @@ TEST_F(RegistryStoreTest, AnotherProcessSeesEachWriteAtOnce) {
       int seen = v == std::to_string(i) ? i : -1;
       if (::write(fromReader[1], &seen, sizeof seen) != sizeof seen) ::_exit(2);
     }
-    ::_exit(0);
-  }
+  });
   ::close(toReader[0]);
   ::close(fromReader[1]);
   for (int i = 0; i < 50; ++i) {
@@ -185,15 +199,14 @@ TEST_F(RegistryStoreTest, AKilledWriterLosesNoValueAlreadyWritten) {
   store.WriteValue("K", "before", "1");
   int reports[2];
   ASSERT_EQ(::pipe(reports), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
+  pid_t child = inChild([&] {
     ::close(reports[0]);
     TRegistryStore writer(path);
     for (int i = 0;; ++i) {
       writer.WriteValue("K\\" + std::to_string(i % 7), "v" + std::to_string(i), std::string(i % 500, 'x'));
       if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(2);
     }
-  }
+  });
   ::close(reports[1]);
   // Killed whenever it happens to be, a few hundred values in: most likely inside a write.
   int last = -1, i;
@@ -223,17 +236,14 @@ TEST_F(RegistryStoreTest, WritersInSeveralProcessesLoseNoValue) {
   std::vector<pid_t> children;
   // None of them finds a store yet: they make it together.
   for (int p = 0; p < kProcesses; ++p) {
-    pid_t child = ::fork();
-    if (child == 0) {
+    children.push_back(inChild([&] {
       TRegistryStore mine(path);
       for (int i = 0; i < kValues; ++i) {
         mine.WriteValue("Shared\\P" + std::to_string(p), "v" + std::to_string(i), std::to_string(p * 1000 + i));
         // Every process also writes into one key that all of them share.
         mine.WriteValue("Shared", "p" + std::to_string(p) + "_" + std::to_string(i), "x");
       }
-      ::_exit(0);
-    }
-    children.push_back(child);
+    }));
   }
   for (pid_t c : children) expectExitedWell(c);
   EXPECT_EQ(store.SubKeys("Shared").size(), size_t(kProcesses));
