@@ -1,6 +1,7 @@
 // Expressions: operators in their fixed evaluation order, names, typeof and the conditions of
 // statements. Assignment, member access, calls and function values have files of their own.
 #include <cmath>
+#include <memory>
 #include <typeinfo>
 
 #include "script/core/engine.h"
@@ -80,6 +81,68 @@ double NumberOf(const TJValue& v) { return v.ValueType() == vtInteger ? double(v
   return FastNumeric(code, left, right, out) || FastText(code, left, right, out);
 }
 
+// left op right into out. `left` is `leftScratch` when the left value is the operator's own, or a
+// parameter's slot read in place (`inPlace`).
+[[gnu::always_inline]] inline void Apply(TJExprCode code, const TJValue* left, TJValue& leftScratch, bool inPlace,
+                                         const TJValue& right, TJValue& out) {
+  if (FastNumeric(code, *left, right, out)) return;
+  if (inPlace) {
+    leftScratch = *left;  // the general routines may run script code that assigns the parameter
+    left = &leftScratch;
+  }
+  // A text made by the left operand and held by nothing else (a + b + c ...) grows in place.
+  if (code == ecAdd && left == &leftScratch && !inPlace && leftScratch.vStringRep() &&
+      leftScratch.vStringRep()->refs == 1 && leftScratch.AppendString(right)) {
+    out = std::move(leftScratch);
+    return;
+  }
+  if (IsArithmetic(code))
+    CalcBinary(code, *left, right, out);
+  else
+    CalcLogical(code, *left, right, out);
+}
+
+// The nodes of a run along left operands (see TJRun), top first: on the stack for the short runs
+// of everyday code, on the heap for long ones. A step is a node and whatever is kept with it.
+struct RunNode {
+  const TJExpr* node;
+};
+struct RunOperand {
+  const TJExpr* node;
+  const TJValue* right;  // the value of the node's right operand
+  TJValue value;         // where that value is, unless it is a constant's
+};
+
+template <class Step>
+class RunSteps {
+ public:
+  explicit RunSteps(const TJExpr* top) {
+    TJRun run = RunOf(top->Code);
+    size_t count = 1;
+    for (const TJExpr* p = top; RunOf(p->Left->Code) == run; p = p->Left) ++count;
+    if (count > kInline) {
+      heap_ = std::make_unique<Step[]>(count);
+      steps_ = heap_.get();
+    }
+    count_ = count;
+    const TJExpr* p = top;
+    for (size_t i = 0; i < count; ++i, p = p->Left) steps_[i].node = p;
+  }
+  RunSteps(const RunSteps&) = delete;
+  RunSteps& operator=(const RunSteps&) = delete;
+  size_t size() const { return count_; }
+  Step& operator[](size_t i) { return steps_[i]; }
+  // The left operand of the lowest node: the run's first operand.
+  const TJExpr* First() const { return steps_[count_ - 1].node->Left; }
+
+ private:
+  static constexpr size_t kInline = 6;
+  Step inline_[kInline];
+  std::unique_ptr<Step[]> heap_;
+  Step* steps_ = inline_;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 // The common forms go straight to their own routines; this stays small, so that the deep recursion
@@ -148,12 +211,9 @@ void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
 // Every form Eval does not send on itself.
 void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
   switch (e->Code) {
-    case ecComma: {
-      TJValue first;
-      Eval(e->Left, first, flags & efDeclare);
-      Eval(e->Right, out, flags & efDeclare);
+    case ecComma:
+      EvalCommaRun(e, out, flags & efDeclare);
       return;
-    }
     case ecAssign:
       EvalAssign(e, out, flags);
       return;
@@ -213,19 +273,9 @@ void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
       return;
     }
     case ecOr:
-    case ecAnd: {
-      // Only as much as decides the answer is evaluated; the answer is always a Boolean.
-      TJValue side;
-      Eval(e->Left, side);
-      bool left = Truth(side);
-      if (left == (e->Code == ecOr)) {
-        out.SetBool(left);
-        return;
-      }
-      Eval(e->Right, side);
-      out.SetBool(Truth(side));
+    case ecAnd:
+      EvalShortCircuitRun(e, out);
       return;
-    }
     case ecConditional:
       // The condition decided without a value made for it where it can be (see Condition).
       Eval(Condition(e->Left) ? e->Right : e->Third, out);
@@ -277,6 +327,7 @@ void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
 }
 
 bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk) {
+  if (RunOf(e->Left->Code) == TJRun::Operators) return EvalOperatorRun(e, out, thrownOk);
   // The right operand first, then the left one. The left one, evaluated last, may be read in its
   // place when it is a parameter: nothing runs between that read and the arithmetic on numbers.
   TJValue rightScratch;
@@ -297,22 +348,76 @@ bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk)
     if (thrownOk ? EvalOrThrown(e->Left, leftScratch) : (Eval(e->Left, leftScratch), false)) return true;
     left = &leftScratch;
   }
-  if (FastNumeric(e->Code, *left, right, out)) return false;
-  if (inPlace) {
-    leftScratch = *left;  // the general routines may run script code that assigns the parameter
-    left = &leftScratch;
-  }
-  // A text made by the left operand and held by nothing else (a + b + c ...) grows in place.
-  if (e->Code == ecAdd && left == &leftScratch && !inPlace && leftScratch.vStringRep() &&
-      leftScratch.vStringRep()->refs == 1 && leftScratch.AppendString(right)) {
-    out = std::move(leftScratch);
-    return false;
-  }
-  if (IsArithmetic(e->Code))
-    CalcBinary(e->Code, *left, right, out);
-  else
-    CalcLogical(e->Code, *left, right, out);
+  Apply(e->Code, left, leftScratch, inPlace, right, out);
   return false;
+}
+
+// A run of operators along left operands, ((a op b) op c) op d ..., in a loop: each operator's right
+// operand first, from the last operator to the first, then the first operand, then the operators
+// from the first on. That is the order recursion would give, without a native frame per operator.
+bool TJEngine::EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk) {
+  RunSteps<RunOperand> steps(e);
+  size_t count = steps.size();
+  for (size_t i = 0; i < count; ++i) {
+    RunOperand& step = steps[i];
+    const TJExpr* right = step.node->Right;
+    step.right = &step.value;
+    if (right->Code == ecConstant)
+      step.right = &right->Value;
+    else if (thrownOk ? EvalOrThrown(right, step.value) : (Eval(right, step.value), false))
+      return true;
+  }
+  const TJExpr* first = steps.First();
+  TJValue acc;
+  const TJValue* left;
+  bool inPlace = false;
+  if (first->Code == ecConstant) {
+    left = &first->Value;
+  } else if ((left = ParameterSlot(first))) {
+    inPlace = true;
+  } else {
+    if (thrownOk ? EvalOrThrown(first, acc) : (Eval(first, acc), false)) return true;
+    left = &acc;
+  }
+  for (size_t i = count; i-- > 1;) {
+    TJValue next;
+    Apply(steps[i].node->Code, left, acc, inPlace, *steps[i].right, next);
+    acc = std::move(next);
+    left = &acc;
+    inPlace = false;
+  }
+  Apply(e->Code, left, acc, inPlace, *steps[0].right, out);
+  return false;
+}
+
+// A run of || and && along left operands, in a loop: only as much as decides each answer is
+// evaluated, and each answer is a Boolean.
+void TJEngine::EvalShortCircuitRun(const TJExpr* e, TJValue& out) {
+  RunSteps<RunNode> steps(e);
+  TJValue side;
+  Eval(steps.First(), side);
+  bool answer = Truth(side);
+  for (size_t i = steps.size(); i-- > 0;) {
+    const TJExpr* node = steps[i].node;
+    if (answer == (node->Code == ecOr)) continue;
+    Eval(node->Right, side);
+    answer = Truth(side);
+  }
+  out.SetBool(answer);
+}
+
+// A run of commas, in a loop: left to right, the last value the answer.
+void TJEngine::EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags) {
+  RunSteps<RunNode> steps(e);
+  {
+    TJValue ignored;
+    Eval(steps.First(), ignored, flags);
+  }
+  for (size_t i = steps.size(); i-- > 1;) {
+    TJValue ignored;
+    Eval(steps[i].node->Right, ignored, flags);
+  }
+  Eval(e->Right, out, flags);
 }
 
 bool TJEngine::EvalItems(const TJExpr* e, TJValueList& list, bool thrownOk) {

@@ -73,7 +73,10 @@ TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) 
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
-  e->Depth = std::max(DepthOf(left), DepthOf(right)) + 1;
+  // The left operand of a run is walked in the same loop as this node: no level deeper.
+  TJRun run = RunOf(code);
+  uint32_t leftDepth = DepthOf(left) + (run != TJRun::None && left && RunOf(left->Code) == run ? 0 : 1);
+  e->Depth = std::max(leftDepth, DepthOf(right) + 1);
   return e;
 }
 
