@@ -105,12 +105,14 @@ double NumberOf(const TJValue& v) { return v.ValueType() == vtInteger ? double(v
 // The nodes of a run along left operands (see TJRun), top first: on the stack for the short runs
 // of everyday code, on the heap for long ones. A step is a node and whatever is kept with it.
 struct RunNode {
+  explicit RunNode(const TJExpr* n) : node(n) {}
   const TJExpr* node;
 };
 struct RunOperand {
+  explicit RunOperand(const TJExpr* n) : node(n) {}
   const TJExpr* node;
-  const TJValue* right;  // the value of the node's right operand
-  TJValue value;         // where that value is, unless it is a constant's
+  const TJValue* right = nullptr;  // the value of the node's right operand
+  TJValue value;                   // where that value is, unless it is a constant's
 };
 
 template <class Step>
@@ -119,14 +121,15 @@ class RunSteps {
   explicit RunSteps(const TJExpr* top) {
     TJRun run = RunOf(top->Code);
     size_t count = 1;
-    for (const TJExpr* p = top; RunOf(p->Left->Code) == run; p = p->Left) ++count;
-    if (count > kInline) {
-      heap_ = std::make_unique<Step[]>(count);
-      steps_ = heap_.get();
-    }
-    count_ = count;
+    for (const TJExpr* p = top->Left; RunOf(p->Code) == run; p = p->Left) ++count;
+    if (count > kInline) steps_ = static_cast<Step*>(::operator new(count * sizeof(Step)));
     const TJExpr* p = top;
-    for (size_t i = 0; i < count; ++i, p = p->Left) steps_[i].node = p;
+    for (size_t i = 0; i < count; ++i, p = p->Left) new (&steps_[i]) Step(p);
+    count_ = count;
+  }
+  ~RunSteps() {
+    std::destroy_n(steps_, count_);
+    if (count_ > kInline) ::operator delete(steps_);
   }
   RunSteps(const RunSteps&) = delete;
   RunSteps& operator=(const RunSteps&) = delete;
@@ -137,9 +140,8 @@ class RunSteps {
 
  private:
   static constexpr size_t kInline = 6;
-  Step inline_[kInline];
-  std::unique_ptr<Step[]> heap_;
-  Step* steps_ = inline_;
+  alignas(Step) unsigned char inline_[kInline * sizeof(Step)];  // only the steps in use are made
+  Step* steps_ = reinterpret_cast<Step*>(inline_);
   size_t count_ = 0;
 };
 
@@ -327,7 +329,8 @@ void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
 }
 
 bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk) {
-  if (RunOf(e->Left->Code) == TJRun::Operators) return EvalOperatorRun(e, out, thrownOk);
+  if (RunOf(e->Left->Code) == TJRun::Operators && RunOf(e->Left->Left->Code) == TJRun::Operators)
+    return EvalOperatorRun(e, out, thrownOk);
   // The right operand first, then the left one. The left one, evaluated last, may be read in its
   // place when it is a parameter: nothing runs between that read and the arithmetic on numbers.
   TJValue rightScratch;
@@ -367,8 +370,10 @@ bool TJEngine::EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk) {
     else if (thrownOk ? EvalOrThrown(right, step.value) : (Eval(right, step.value), false))
       return true;
   }
+  // The value so far alternates between two places: each operator reads one and makes the other.
   const TJExpr* first = steps.First();
-  TJValue acc;
+  TJValue acc[2];
+  size_t k = 0;
   const TJValue* left;
   bool inPlace = false;
   if (first->Code == ecConstant) {
@@ -376,17 +381,15 @@ bool TJEngine::EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk) {
   } else if ((left = ParameterSlot(first))) {
     inPlace = true;
   } else {
-    if (thrownOk ? EvalOrThrown(first, acc) : (Eval(first, acc), false)) return true;
-    left = &acc;
+    if (thrownOk ? EvalOrThrown(first, acc[0]) : (Eval(first, acc[0]), false)) return true;
+    left = &acc[0];
   }
-  for (size_t i = count; i-- > 1;) {
-    TJValue next;
-    Apply(steps[i].node->Code, left, acc, inPlace, *steps[i].right, next);
-    acc = std::move(next);
-    left = &acc;
+  for (size_t i = count; i-- > 1; k ^= 1) {
+    Apply(steps[i].node->Code, left, acc[k], inPlace, *steps[i].right, acc[k ^ 1]);
+    left = &acc[k ^ 1];
     inPlace = false;
   }
-  Apply(e->Code, left, acc, inPlace, *steps[0].right, out);
+  Apply(e->Code, left, acc[k], inPlace, *steps[0].right, out);
   return false;
 }
 

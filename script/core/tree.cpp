@@ -73,9 +73,12 @@ TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) 
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
-  // The left operand of a run is walked in the same loop as this node: no level deeper.
+  // The left operand of a run is walked in the same loop as this node: no level deeper (but two
+  // operators alone recurse once).
   TJRun run = RunOf(code);
-  uint32_t leftDepth = DepthOf(left) + (run != TJRun::None && left && RunOf(left->Code) == run ? 0 : 1);
+  bool walked = run != TJRun::None && left && RunOf(left->Code) == run &&
+                (run != TJRun::Operators || RunOf(left->Left->Code) == run);
+  uint32_t leftDepth = DepthOf(left) + (walked ? 0 : 1);
   e->Depth = std::max(leftDepth, DepthOf(right) + 1);
   return e;
 }

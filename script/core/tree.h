@@ -90,7 +90,8 @@ enum TJExprCode : uint8_t {
 // The binary forms the interpreter evaluates along a run of left operands in a loop, not by
 // recursion: the operators that evaluate both operands (a + b * c - d ...), the short-circuit || and
 // && (a || b && c || d ...), and the comma. A left operand of the same run nests nothing, so a flat
-// chain of any length is as deep as its deepest operand.
+// chain of any length is as deep as its deepest operand. (Two operators alone, the everyday a * b + c,
+// recurse once: cheaper than the loop.)
 enum class TJRun : uint8_t { None, Operators, ShortCircuit, Comma };
 
 constexpr TJRun RunOf(TJExprCode code) {
