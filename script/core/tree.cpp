@@ -60,6 +60,12 @@ TJExpr* TJExprFactory::MakeUnary(TJExprCode code, TJExpr* operand) {
 
 TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) {
   if (IsConstant(left) && IsConstant(right) && (FoldsArithmetic(code) || FoldsLogical(code))) {
+    // A text folded with what follows grows in place, so that a long chain of texts folds in time
+    // that grows with its length.
+    if (code == ecAdd && left->Value.AppendString(right->Value)) {
+      right->Value.Clear();
+      return left;
+    }
     TJValue result;
     if (FoldsArithmetic(code))
       CalcBinary(code, left->Value, right->Value, result);

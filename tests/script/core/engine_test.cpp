@@ -545,6 +545,7 @@ TEST_F(EngineTest, LongFlatChainsRun) {
       {"r = " + chain("z", " || z", n) + " || a;", "true"},
       {"r = " + chain("a", " && a", n) + " && z;", "false"},
       {"r = " + chain("'<td>'", " + s + '</td>'", n + 1) + ";", text},
+      {"r = " + chain("'<td>'", " + 'ab</td>'", n + 1) + ";", text},
       {"q = 0; r = (" + chain("q++", ", q++", n) + ", q);", std::to_string(n)},
       {"function g(v) { return " + chain("v", " + v", n) + "; } r = g(1);", std::to_string(n)},
       {"function h(x, y) { return x * y; } r = h(" + chain("a", " + a", n) + ", 2);", std::to_string(2 * n)},
