@@ -233,19 +233,15 @@ TEST(Parser, DeepNestingIsASyntaxErrorNotACrash) {
   EXPECT_EQ(ParseText("x = " + std::string(deep, '[') + std::string(deep, ']') + ";").rfind("error: too deeply nested", 0), 0u);
   EXPECT_EQ(ParseText(std::string(deep, '{') + std::string(deep, '}')).rfind("error: too deeply nested", 0), 0u);
   EXPECT_EQ(ParseText("x = " + std::string(deep, '-') + "y;").rfind("error: too deeply nested", 0), 0u);
-  // Chains that nest: members, assignments, conditionals.
-  std::string members = "x = a";
-  for (int i = 0; i < deep; ++i) members += ".a";
-  EXPECT_EQ(ParseText(members + ";").rfind("error: too deeply nested", 0), 0u);
-  std::string assignments;
-  for (int i = 0; i < deep; ++i) assignments += "a = ";
-  EXPECT_EQ(ParseText(assignments + "1;").rfind("error: too deeply nested", 0), 0u);
-  std::string conditionals = "x = ";
-  for (int i = 0; i < deep; ++i) conditionals += "a ? b : ";
-  EXPECT_EQ(ParseText(conditionals + "c;").rfind("error: too deeply nested", 0), 0u);
-  std::string ifs;
-  for (int i = 0; i < deep; ++i) ifs += "if (a) ";
-  EXPECT_EQ(ParseText(ifs + "b;").rfind("error: too deeply nested", 0), 0u);
+  // Chains that nest: members, assignments, conditionals, statements.
+  auto repeated = [deep](const std::string& part) {
+    std::string text;
+    for (int i = 0; i < deep; ++i) text += part;
+    return text;
+  };
+  for (const std::string& source : {"x = a" + repeated(".a") + ";", repeated("a = ") + "1;",
+                                    "x = " + repeated("a ? b : ") + "c;", repeated("if (a) ") + "b;"})
+    EXPECT_EQ(ParseText(source).rfind("error: too deeply nested", 0), 0u) << source.substr(0, 20);
   // Ordinary depths parse.
   EXPECT_EQ(ParseText("x = " + std::string(200, '(') + "1" + std::string(200, ')') + ";"), "(= x 1)");
 }
@@ -253,7 +249,7 @@ TEST(Parser, DeepNestingIsASyntaxErrorNotACrash) {
 // Left-associative operators repeat in a loop and are evaluated in one: a chain of any length at one
 // level nests nothing, only its operands do.
 TEST(Parser, FlatChainsAreAsDeepAsTheirDeepestOperand) {
-  const int operands = 100000;
+  const int operands = 10 * TJParser::kMaxNesting;
   const std::vector<std::string> joints = {" || ", " && ", " | ", " ^ ", " & ", " == ", " !== ", " < ",
                                            " >= ", " << ", " >>> ", " + ", " - ", " * ", " % ", ", ",
                                            " + b * c - ", " || b && "};
