@@ -329,8 +329,7 @@ void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
 }
 
 bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk) {
-  if (RunOf(e->Left->Code) == TJRun::Operators && RunOf(e->Left->Left->Code) == TJRun::Operators)
-    return EvalOperatorRun(e, out, thrownOk);
+  if (e->RunLength >= kOperatorLoop) return EvalOperatorRun(e, out, thrownOk);
   // The right operand first, then the left one. The left one, evaluated last, may be read in its
   // place when it is a parameter: nothing runs between that read and the arithmetic on numbers.
   TJValue rightScratch;

@@ -79,11 +79,12 @@ TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) 
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
-  // The left operand of a run is walked in the same loop as this node: no level deeper (but two
-  // operators alone recurse once).
+  // The left operand of a run is walked in the same loop as this node: no level deeper (but the
+  // first few operators recurse).
   TJRun run = RunOf(code);
-  bool walked = run != TJRun::None && left && RunOf(left->Code) == run &&
-                (run != TJRun::Operators || RunOf(left->Left->Code) == run);
+  bool sameRun = run != TJRun::None && left && RunOf(left->Code) == run;
+  if (run == TJRun::Operators) e->RunLength = uint8_t(std::min((sameRun ? left->RunLength : 0u) + 1, 255u));
+  bool walked = sameRun && (run != TJRun::Operators || e->RunLength >= kOperatorLoop);
   uint32_t leftDepth = DepthOf(left) + (walked ? 0 : 1);
   e->Depth = std::max(leftDepth, DepthOf(right) + 1);
   return e;

@@ -90,9 +90,10 @@ enum TJExprCode : uint8_t {
 // The binary forms the interpreter evaluates along a run of left operands in a loop, not by
 // recursion: the operators that evaluate both operands (a + b * c - d ...), the short-circuit || and
 // && (a || b && c || d ...), and the comma. A left operand of the same run nests nothing, so a flat
-// chain of any length is as deep as its deepest operand. (Two operators alone, the everyday a * b + c,
-// recurse once: cheaper than the loop.)
+// chain of any length is as deep as its deepest operand. Operators recurse as usual up to
+// kOperatorLoop in a row (the (x * 31 + y) % m of everyday code, cheaper so), then loop.
 enum class TJRun : uint8_t { None, Operators, ShortCircuit, Comma };
+constexpr uint8_t kOperatorLoop = 8;
 
 constexpr TJRun RunOf(TJExprCode code) {
   // Codes as bits: the interpreter asks for every binary operator it evaluates.
@@ -127,6 +128,9 @@ constexpr TJRun RunOf(TJExprCode code) {
 //   conditional: Left, Right, Third; function literal: Func
 struct TJExpr {
   TJExprCode Code = ecEmpty;
+  // For operators (TJRun::Operators): how many stand in a row along the left operands from this
+  // one down, itself included; counting stops at 255.
+  uint8_t RunLength = 0;
   uint32_t Depth = 1;
   TJExpr* Left = nullptr;
   TJExpr* Right = nullptr;

@@ -265,7 +265,7 @@ TEST(Parser, FlatChainsAreAsDeepAsTheirDeepestOperand) {
     }
     const TJExpr* assignment = parser.Root()->First->Expr;
     ASSERT_EQ(assignment->Code, ecAssign) << joint;
-    EXPECT_LE(assignment->Depth, 5u) << joint;
+    EXPECT_LE(assignment->Depth, 2u * kOperatorLoop) << joint;
   }
   // An operand still counts at its own depth, first in the chain or later.
   std::string chain = "a";
