@@ -660,15 +660,17 @@ TEST_F(EngineTest, LongFlatChainsRun) {
             0)
       << err;
   EXPECT_EQ(result("r") + " " + result("count"), "true " + std::to_string(n / 2));
-  // Nesting stays limited, and the deepest nesting allowed runs: here each level a run of operators.
+  // Nesting stays limited, and the deepest nesting allowed runs: here each level a run of operators
+  // long enough to be walked in a loop.
+  const std::string level = chain("a", " + a", 2 * kOperatorLoop) + " + (";
   int deepest = 0;
-  for (int levels = TJParser::kMaxNesting; levels > TJParser::kMaxNesting - 10 && !deepest; --levels) {
+  for (int levels = TJParser::kMaxNesting; levels > TJParser::kMaxNesting - 20 && !deepest; --levels) {
     std::string runs;
-    for (int i = 0; i < levels; ++i) runs += "a + a + a + (";
+    for (int i = 0; i < levels; ++i) runs += level;
     if (Run(values + "r = " + runs + "a" + std::string(levels, ')') + ";") != -100) deepest = levels;
   }
   ASSERT_GT(deepest, 0) << err;
-  EXPECT_EQ(result("r"), std::to_string(3 * deepest + 1));
+  EXPECT_EQ(result("r"), std::to_string(2 * kOperatorLoop * deepest + 1));
   err.clear();
   const std::string nested = std::string(n, '(') + "1" + std::string(n, ')');
   ASSERT_EQ(Run(values + "try { p.evalHere('" + nested + "'); } catch (e) { r = e; }"), 0) << err;
