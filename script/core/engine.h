@@ -248,6 +248,7 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] bool EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk);
   [[gnu::noinline]] void EvalShortCircuitRun(const TJExpr* e, TJValue& out);
   [[gnu::noinline]] void EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags);
+  [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);

@@ -213,9 +213,16 @@ void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
 // Every form Eval does not send on itself.
 void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
   switch (e->Code) {
-    case ecComma:
-      EvalCommaRun(e, out, flags & efDeclare);
+    case ecComma: {
+      if (RunOf(e->Left->Code) == TJRun::Comma) {
+        EvalCommaRun(e, out, flags & efDeclare);
+        return;
+      }
+      TJValue first;
+      Eval(e->Left, first, flags & efDeclare);
+      Eval(e->Right, out, flags & efDeclare);
       return;
+    }
     case ecAssign:
       EvalAssign(e, out, flags);
       return;
@@ -275,9 +282,16 @@ void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
       return;
     }
     case ecOr:
-    case ecAnd:
-      EvalShortCircuitRun(e, out);
+    case ecAnd: {
+      if (RunOf(e->Left->Code) == TJRun::ShortCircuit) {
+        EvalShortCircuitRun(e, out);
+        return;
+      }
+      TJValue side;
+      Eval(e->Left, side);
+      out.SetBool(Decide(e, Truth(side), side));
       return;
+    }
     case ecConditional:
       // The condition decided without a value made for it where it can be (see Condition).
       Eval(Condition(e->Left) ? e->Right : e->Third, out);
@@ -393,19 +407,22 @@ bool TJEngine::EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk) {
 }
 
 // A run of || and && along left operands, in a loop: only as much as decides each answer is
-// evaluated, and each answer is a Boolean.
+// evaluated, and each answer is a Boolean (so is a single one's, see EvalOther).
 void TJEngine::EvalShortCircuitRun(const TJExpr* e, TJValue& out) {
   RunSteps<RunNode> steps(e);
   TJValue side;
   Eval(steps.First(), side);
   bool answer = Truth(side);
-  for (size_t i = steps.size(); i-- > 0;) {
-    const TJExpr* node = steps[i].node;
-    if (answer == (node->Code == ecOr)) continue;
-    Eval(node->Right, side);
-    answer = Truth(side);
-  }
+  for (size_t i = steps.size(); i-- > 0;) answer = Decide(steps[i].node, answer, side);
   out.SetBool(answer);
+}
+
+// The answer of a || or && whose left operand gave `left`: the right operand is evaluated (into
+// `scratch`) only when the left one does not decide.
+bool TJEngine::Decide(const TJExpr* e, bool left, TJValue& scratch) {
+  if (left == (e->Code == ecOr)) return left;
+  Eval(e->Right, scratch);
+  return Truth(scratch);
 }
 
 // A run of commas, in a loop: left to right, the last value the answer.
