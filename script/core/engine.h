@@ -244,6 +244,11 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] void EvalBinary(const TJExpr* e, TJValue& out);
   // True when an operand's call threw and `thrownOk` leaves that throw under way.
   [[gnu::noinline]] bool EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk);
+  // Runs along left operands (see TJRun), evaluated in a loop however long they are.
+  [[gnu::noinline]] bool EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk);
+  [[gnu::noinline]] void EvalShortCircuitRun(const TJExpr* e, TJValue& out);
+  [[gnu::noinline]] void EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags);
+  [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
