@@ -77,6 +77,11 @@ TJVCLComponent::TJVCLComponent(TJBaseEngine* engine, TJValueList* param) : TJVCL
 
 TJVCLComponent::~TJVCLComponent() { ReleaseVCL(); }
 
+// Freed under a running handler: the wrapper lets go at once, as it would if the memory went now.
+void TJVCLNotify::Withdrawn(fw::TComponent* component) {
+  if (component && wrapper_) wrapper_->ComponentFreed(component);
+}
+
 const rt::ClassInfo& TJVCLComponent::VCLClass() const { return fw::TComponent::StaticClassInfo(); }
 
 void TJVCLComponent::RegistMethods() {
@@ -92,8 +97,9 @@ void TJVCLComponent::CreateObjects() {
 bool TJVCLComponent::AttachVCL(rt::TPersistent* object, bool owned) {
   if (object && object == VCL()) return true;
   auto* component = dynamic_cast<fw::TComponent*>(object);
-  // A component another wrapper speaks for keeps that wrapper.
+  // A component another wrapper speaks for keeps that wrapper; one on its way out takes none.
   if (component && component->BridgeLink() && component->BridgeLink() != this) return false;
+  if (component && component->IsWithdrawn()) return false;
   if (!TJVCLPersistent::AttachVCL(object, owned)) return false;
   if (!notifier_) notifier_ = std::make_unique<TJVCLNotify>(this);
   component->FreeNotification(notifier_.get());
