@@ -22,7 +22,7 @@ const rt::ClassInfo& TCustomGroupBox::StaticClassInfo() {
 
 const rt::ClassInfo& TGroupBox::StaticClassInfo() {
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo()))
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TGroupBox(static_cast<TComponent*>(owner)); })
           .build();
   return info;

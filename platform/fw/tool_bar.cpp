@@ -11,6 +11,35 @@ namespace fw {
 
 // ---- tool window ----
 
+namespace {
+using P = rt::MethodParam;
+}  // namespace
+
+const rt::MethodType& TBCustomDrawEventType() {
+  static const rt::MethodType type{"TTBCustomDrawEvent",
+                                   {P{"Sender", "TToolBar"}, P{"ARect", "TRect"}, P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBCustomDrawBtnEventType() {
+  static const rt::MethodType type{"TTBCustomDrawBtnEvent",
+                                   {P{"Sender", "TToolBar"}, P{"Button", "TToolButton"}, P{"State", "TCustomDrawState"},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBAdvancedCustomDrawEventType() {
+  static const rt::MethodType type{"TTBAdvancedCustomDrawEvent",
+                                   {P{"Sender", "TToolBar"}, P{"ARect", "TRect"}, P{"Stage", "TCustomDrawStage"},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBAdvancedCustomDrawBtnEventType() {
+  static const rt::MethodType type{"TTBAdvancedCustomDrawBtnEvent",
+                                   {P{"Sender", "TToolBar"}, P{"Button", "TToolButton"}, P{"State", "TCustomDrawState"},
+                                    P{"Stage", "TCustomDrawStage"}, P{"Flags", "TTBCustomDrawFlags", true},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+
 const rt::ClassInfo& TToolWindow::StaticClassInfo() {
   using T = TToolWindow;
   static const rt::ClassInfo& info = rt::ClassBuilder<T>("TToolWindow", &TWinControl::StaticClassInfo())
@@ -200,7 +229,7 @@ void TToolButton::Click() {
 const rt::ClassInfo& TToolBar::StaticClassInfo() {
   using T = TToolBar;
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<T>("TToolBar", &TToolWindow::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<T>("TToolBar", &TToolWindow::StaticClassInfo()))
           .property("AutoSize", &T::AutoSize, &T::SetAutoSize).defaultValue(false)
           .property("ButtonHeight", &T::ButtonHeight, &T::SetButtonHeight).defaultValue(22)
           .property("ButtonWidth", &T::ButtonWidth, &T::SetButtonWidth).defaultValue(23)
@@ -211,6 +240,10 @@ const rt::ClassInfo& TToolBar::StaticClassInfo() {
           .property("ShowCaptions", &T::ShowCaptions, &T::SetShowCaptions).defaultValue(false)
           .property("Transparent", &T::Transparent, &T::SetTransparent).defaultValue(false)
           .property("Wrapable", &T::Wrapable, &T::SetWrapable).defaultValue(true)
+          .event("OnCustomDraw", TBCustomDrawEventType(), &T::OnCustomDraw)
+          .event("OnCustomDrawButton", TBCustomDrawBtnEventType(), &T::OnCustomDrawButton)
+          .event("OnAdvancedCustomDraw", TBAdvancedCustomDrawEventType(), &T::OnAdvancedCustomDraw)
+          .event("OnAdvancedCustomDrawButton", TBAdvancedCustomDrawBtnEventType(), &T::OnAdvancedCustomDrawButton)
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TToolBar(static_cast<TComponent*>(owner)); })
           .build();
   return info;
@@ -495,7 +528,7 @@ void TCoolBands::Update(TCollectionItem* item) {
 const rt::ClassInfo& TCoolBar::StaticClassInfo() {
   using T = TCoolBar;
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<T>("TCoolBar", &TToolWindow::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<T>("TCoolBar", &TToolWindow::StaticClassInfo()))
           .property("AutoSize", &T::AutoSize, &T::SetAutoSize).defaultValue(false)
           .property("BandBorderStyle", &T::BandBorderStyle, &T::SetBandBorderStyle)
           .defaultValue(int64_t(TBorderStyle::bsSingle))
