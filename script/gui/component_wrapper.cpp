@@ -1,5 +1,7 @@
 #include "script/gui/component_wrapper.h"
 
+#include <algorithm>
+
 #include "platform/fw/application.h"
 #include "platform/rt/persistent.h"
 #include "script/core/base_engine.h"
@@ -204,7 +206,16 @@ bool TJVCLComponent::HasKey(std::string_view name) {
 
 void TJVCLComponent::GetPropertyList(std::vector<std::string>& names) {
   TJVCLPersistent::GetPropertyList(names);
-  for (const auto& [childName, wrapper] : children_) names.push_back(childName);
+  // The children in the order their component owns them.
+  const size_t first = names.size();
+  auto listed = [&](const std::string& name) { return std::find(names.begin() + first, names.end(), name) != names.end(); };
+  if (fw::TComponent* component = Component())
+    for (int i = 0; i < component->ComponentCount(); ++i) {
+      const std::string& name = component->Components(i)->Name();
+      if (children_.count(name) && !listed(name)) names.push_back(name);
+    }
+  for (const auto& [childName, wrapper] : children_)
+    if (!listed(childName)) names.push_back(childName);
 }
 
 void TJVCLComponent::GetEventList(std::vector<std::string>& names) {
