@@ -1,5 +1,7 @@
 #include "platform/fw/tool_bar.h"
 
+#include <QFontMetrics>
+#include <QString>
 #include <algorithm>
 #include <vector>
 
@@ -278,7 +280,20 @@ int32_t TToolBar::IndexOfButton(const TToolButton* button) const {
   return -1;
 }
 
+int32_t TToolBar::ButtonFaceWidth() const {
+  if (!showCaptions_) return buttonWidth_;
+  // Room on either side of the caption for the button's frame, as the system's bars leave it.
+  constexpr int32_t kCaptionMargin = 8;
+  const QFontMetrics metrics(Font()->ToQFont());
+  int32_t widest = 0;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && b->Visible() && !b->IsSeparator())
+      widest = std::max<int32_t>(widest, metrics.horizontalAdvance(QString::fromUtf8(b->Caption().c_str())));
+  return std::max(buttonWidth_, widest + 2 * kCaptionMargin);
+}
+
 int32_t TToolBar::Arrange(bool apply) {
+  const int32_t face = ButtonFaceWidth();
   const TRect m = EdgeMargins();
   const int32_t start = m.Left + indent_;
   const int32_t limit = Width() - m.Right;
@@ -287,7 +302,7 @@ int32_t TToolBar::Arrange(bool apply) {
   for (int i = 0; i < ControlCount(); ++i) {
     auto* b = dynamic_cast<TToolButton*>(Controls(i));
     if (!b || !b->Visible()) continue;
-    const int32_t w = b->IsSeparator() ? b->Width() : buttonWidth_;
+    const int32_t w = b->IsSeparator() ? b->Width() : face;
     if (inRow && (wrapNext || (wrapable_ && x + w > limit))) {
       x = start;
       y += buttonHeight_;
@@ -326,6 +341,11 @@ void TToolBar::ArrangeButtons() {
 void TToolBar::Resize() {
   TToolWindow::Resize();
   ArrangeButtons();
+}
+
+void TToolBar::FontChanged() {
+  TToolWindow::FontChanged();
+  if (showCaptions_) ArrangeButtons();
 }
 
 void TToolBar::EdgesChanged() {
@@ -382,6 +402,7 @@ void TToolBar::SetList(bool v) {
 
 void TToolBar::SetShowCaptions(bool v) {
   showCaptions_ = v;
+  ArrangeButtons();
   PeerChanged(TPeerChange::Content);
 }
 

@@ -169,9 +169,12 @@ class TToolBar : public TToolWindow {
  protected:
   void Resize() override;
   void EdgesChanged() override;
+  void FontChanged() override;
 
  private:
   int32_t Arrange(bool apply);
+  // ButtonWidth, or wider when captions show: every button as wide as the widest caption needs.
+  int32_t ButtonFaceWidth() const;
 
   int32_t buttonHeight_ = 22, buttonWidth_ = 23, indent_ = 0;
   bool wrapable_ = true, flat_ = false, list_ = false, showCaptions_ = false, autoSize_ = false;
