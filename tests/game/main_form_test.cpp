@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/audio/output.h"
 #include "platform/fw/keys.h"
@@ -75,6 +78,28 @@ TEST_F(MainFormTest, TheDescriptionMakesTheWindowAndItsComponents) {
   EXPECT_EQ(midi::player().playingNumber(), 3);  // the title tune
   close();
   EXPECT_EQ(readFile(savePath), "120\r\n7\r\n0\r\n");
+}
+
+// A reader of Japanese reads the title screen in Japanese; anyone else reads our own texts in
+// English beside the game's Japanese ones.
+TEST_F(MainFormTest, TheTitleScreenFollowsTheUsersLanguage) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  std::vector<std::string> seen;
+  for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
+    setenv("LC_ALL", locale, 1);
+    open();
+    seen.push_back(form->Music->Caption() + "|" + form->Label2->Caption() + "|" + form->Panel2->Caption());
+    close();
+  }
+  if (saved) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "音楽|presented by XWB    移動: ← ↑ → ↓    ショット: Z / Space    ポーズ: Enter|スタート",
+                      "Music|presented by XWB    move: ← ↑ → ↓    shot: Z / Space    pause: Enter|スタート"}));
 }
 
 TEST_F(MainFormTest, EnterOnTheTitleStartsAGameThatEndsBackOnTheTitleWithTheSaveWritten) {

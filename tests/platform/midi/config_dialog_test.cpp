@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/fw/application.h"
 #include "platform/fw/dialogs.h"
+#include "platform/fw/label.h"
 #include "platform/audio/output.h"
 #include "platform/midi/ggs.h"
 
@@ -36,7 +40,6 @@ TEST_F(ConfigDialogTest, OkAppliesTheVolumeAndTheSoundFont) {
   player.setVolume(40);
   dialogs.OnModal = [](fw::TCustomForm& form) {
     auto& f = dynamic_cast<midi::TMusicSettingsForm&>(form);
-    EXPECT_EQ(f.Caption(), "音楽の設定");
     EXPECT_EQ(f.VolumeEdit->Text(), "40");
     f.VolumeEdit->SetText("75");
     f.SoundFontEdit->SetText("/nonexistent.sf2");
@@ -64,6 +67,31 @@ TEST_F(ConfigDialogTest, CancelOrNonsenseChangesNothing) {
   };
   midi::ShowConfigDialog(player, 0);
   EXPECT_EQ(player.volume(), 40);
+}
+
+// Its texts are Japanese for a reader of Japanese and English for anyone else.
+TEST_F(ConfigDialogTest, TextsFollowTheUsersLanguage) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  std::vector<std::string> seen;
+  dialogs.OnModal = [&](fw::TCustomForm& form) {
+    auto& f = dynamic_cast<midi::TMusicSettingsForm&>(form);
+    seen.push_back(f.Caption() + "|" + dynamic_cast<fw::TLabel*>(f.FindComponent("VolumeLabel"))->Caption() + "|" +
+                   f.OkButton->Caption() + "|" + f.CancelButton->Caption());
+    return fw::mrCancel;
+  };
+  for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8", "C"}) {
+    setenv("LC_ALL", locale, 1);
+    midi::ShowConfigDialog(player, 0);
+  }
+  if (saved) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"音楽の設定|音量 (0-100)|OK|キャンセル",
+                                            "Music settings|Volume (0-100)|OK|Cancel",
+                                            "Music settings|Volume (0-100)|OK|Cancel"}));
 }
 
 // The game reaches the dialog through the music player's configuration call.

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/fw/cursor.h"
 #include "platform/fw/dialogs.h"
@@ -42,6 +49,43 @@ TEST(QtHostServices, FileDialogsCursorAndDeleteQuestion) {
   ASSERT_EQ(dialogs.Log.size(), 2u);
   EXPECT_EQ(dialogs.Log[0].text, "Delete 2 items for good?");
   EXPECT_EQ(dialogs.Log[1].text, "Delete \"" + a + "\" for good?");
+}
+
+// The box's caption is ours, its standard buttons are Qt's: both in the user's language.
+TEST(QtHostServices, MessageBoxesSpeakTheUsersLanguage) {
+  static int argc = 1;
+  static char name[] = "qtfw_host_tests";
+  static char* argv[] = {name, nullptr};
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  auto ask = [] {
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen = box->windowTitle().toStdString();
+      for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        seen += "|" + box->button(b)->text().remove(QLatin1Char('&')).toStdString();
+      box->button(QMessageBox::No)->click();
+    });
+    const int answer = fw::MessageDlg("Keep it?", fw::mtConfirmation, {fw::mbYes, fw::mbNo, fw::mbCancel}, 0);
+    return std::to_string(answer) + " " + seen;
+  };
+  std::vector<std::string> answers;
+  {
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    TQtHost host(argc, argv);
+    answers.push_back(ask());
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    InstallTranslations();
+    answers.push_back(ask());
+  }
+  if (saved) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"7 確認|はい(Y)|いいえ(N)|キャンセル", "7 Confirm|Yes|No|Cancel"}));
 }
 
 }  // namespace
