@@ -1,7 +1,8 @@
 // A download target that takes the place of the old file only when the transfer is complete: the
 // bytes go to a file of their own that has no name until the commit (support::TReplacingWriter),
 // so a failed download, and a process killed in the middle of one, leave the old file as it was
-// and nothing beside it. A name that is not a regular file (a device such as /dev/null, a pipe) is
+// and nothing beside it (a file with other hard links, or an owner the process cannot give, is
+// written over in place at the commit, its old contents kept in a spare copy until then). A name that is not a regular file (a device such as /dev/null, a pipe) is
 // written directly.
 #pragma once
 

@@ -18,6 +18,7 @@ namespace support {
 
 namespace testing {
 std::function<void(size_t written)> AfterBlockWritten;
+std::function<void(size_t written)> AfterBlockWrittenInPlace;
 size_t BlockSize = 1 << 16;
 bool NoUnnamedFiles = false;
 }  // namespace testing
@@ -67,18 +68,109 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The pattern of a name of our own beside `target`: the target's name, cut short where the folder's
+// longest name leaves no room for the suffix (never inside a UTF-8 character), then ".~XXXXXX".
+std::string besidePattern(const std::string& target) {
+  static constexpr char kSuffix[] = ".~XXXXXX";
+  size_t slash = target.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  long longest = ::pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
+  size_t room = size_t(longest > 0 ? longest : NAME_MAX) - (sizeof kSuffix - 1);
+  size_t cut = target.size() - start;
+  if (cut > room) {
+    cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(target[start + cut]) & 0xC0) == 0x80) --cut;
+  }
+  return target.substr(0, start + cut) + kSuffix;
+}
+
 // A name beside `target` that is unlikely to exist (the caller still handles EEXIST).
 std::string sparePath(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   (uint64_t(::getpid()) << 32) ^ (uint64_t(counter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
-  std::string name = target + ".~";
-  for (int i = 0; i < 6; ++i) {
-    name += kDigits[seed % 62];
+  std::string name = besidePattern(target);
+  for (size_t i = name.size() - 6; i < name.size(); ++i) {
+    name[i] = kDigits[seed % 62];
     seed /= 62;
   }
   return name;
+}
+
+// Copies the first `size` bytes of `in` over the start of `out` (explicit offsets: neither file's
+// position moves), the kernel copying where it can. `progress` hears the bytes copied so far.
+bool copyBytes(int in, int out, off_t size, const std::function<void(size_t)>& progress) {
+  off_t from = 0, to = 0;
+  size_t block = std::max<size_t>(testing::BlockSize ? testing::BlockSize : 1, 1 << 20);
+  bool kernel = true;
+  std::string buffer;
+  while (from < size) {
+    size_t chunk = size_t(std::min<off_t>(size - from, off_t(block)));
+    ssize_t n;
+    if (kernel) {
+      n = ::copy_file_range(in, &from, out, &to, chunk, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        kernel = false;
+        continue;
+      }
+    } else {
+      buffer.resize(std::min<size_t>(chunk, 1 << 16));
+      n = ::pread(in, buffer.data(), buffer.size(), from);
+      for (ssize_t put = 0; put < n;) {
+        ssize_t m = ::pwrite(out, buffer.data() + put, size_t(n - put), to);
+        if (m < 0 && errno == EINTR) continue;
+        if (m == 0) errno = EIO;
+        if (m <= 0) return false;
+        put += m;
+        to += m;
+      }
+      if (n > 0) from += n;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {  // the source ended early
+      errno = EIO;
+      return false;
+    }
+    if (progress) progress(size_t(to));
+  }
+  return true;
+}
+
+// Makes a whole copy of `source` beside `target` and answers its name ("" with errno set on
+// failure). The copy is unnamed until whole where the file system allows, so that a copy found
+// beside the target is always complete; it is synced before it is named.
+std::string makeSpareCopy(int source, const std::string& target, const struct stat& st) {
+  std::string name;
+  int fd = testing::NoUnnamedFiles ? -1 : ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    name = besidePattern(target);
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return std::string();
+  }
+  // The spare copy is the owner's as the file is, and no more readable than it.
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) {}
+  ::fchmod(fd, st.st_mode & 0666);
+  bool ok = copyBytes(source, fd, st.st_size, nullptr) && fsync(fd) == 0;
+  if (ok && name.empty()) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
+      std::string spare = sparePath(target);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, spare.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        name = spare;
+      else if (errno != EEXIST)
+        break;
+    }
+    ok = !name.empty();
+  }
+  int code = errno;
+  ::close(fd);
+  if (!ok && !name.empty()) ::unlink(name.c_str());
+  errno = code;
+  return ok ? name : std::string();
 }
 
 void syncFolder(const std::string& target) {
@@ -119,7 +211,7 @@ bool TReplacingWriter::Open(const std::string& fileName, std::string* error, boo
 
   unnamed_ = false;
   if (!testing::NoUnnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
-    int fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    int fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0) {
       fd_ = fd;
       unnamed_ = true;
@@ -128,7 +220,7 @@ bool TReplacingWriter::Open(const std::string& fileName, std::string* error, boo
     }
   }
   if (!unnamed_) {
-    temp_ = target_ + ".~XXXXXX";
+    temp_ = besidePattern(target_);
     int fd = mkostemp(temp_.data(), O_CLOEXEC);
     if (fd < 0) {
       temp_.clear();
@@ -136,6 +228,16 @@ bool TReplacingWriter::Open(const std::string& fileName, std::string* error, boo
     }
     fd_ = fd;
   }
+  if (exists) {
+    // The new file stands for the old only with its owner and group and as its only name; else the
+    // commit writes over the old file itself (when the process may write it: if not, replacing it
+    // is the only way left).
+    struct stat mine;
+    bool ownerKept = fstat(fd_, &mine) == 0 && ((mine.st_uid == st.st_uid && mine.st_gid == st.st_gid) ||
+                                                 ::fchown(fd_, st.st_uid, st.st_gid) == 0);
+    if (!ownerKept || st.st_nlink > 1) old_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  // After the owner: a change of owner clears the set-user and set-group bits.
   if (fchmod(fd_, mode) != 0) {
     int code = errno;
     Abandon();
@@ -217,6 +319,32 @@ bool TReplacingWriter::linkInPlace(std::string* error) {
   return fail(error, "cannot name the new " + target_, EEXIST);
 }
 
+// Writes the new contents over the old file, its old contents kept in a spare copy beside it until
+// the new ones are whole and synced.
+bool TReplacingWriter::overwriteInPlace(std::string* error) {
+  struct stat old, fresh;
+  if (fstat(old_, &old) != 0 || fstat(fd_, &fresh) != 0) return fail(error, "cannot read " + target_, errno);
+  std::string spare = makeSpareCopy(old_, target_, old);
+  if (spare.empty()) return fail(error, "cannot keep a spare copy of " + target_, errno);
+  if (copyBytes(fd_, old_, fresh.st_size, testing::AfterBlockWrittenInPlace) &&
+      ::ftruncate(old_, fresh.st_size) == 0 && fsync(old_) == 0) {
+    ::unlink(spare.c_str());
+    syncFolder(target_);
+    return true;
+  }
+  int code = errno;
+  // The old contents go back; should even that fail, the spare copy stays and the message names it.
+  int back = ::open(spare.c_str(), O_RDONLY | O_CLOEXEC);
+  bool restored = back >= 0 && copyBytes(back, old_, old.st_size, nullptr) && ::ftruncate(old_, old.st_size) == 0 &&
+                  fsync(old_) == 0;
+  if (back >= 0) ::close(back);
+  if (restored) {
+    ::unlink(spare.c_str());
+    return fail(error, "cannot write " + target_, code);
+  }
+  return fail(error, "cannot write " + target_ + " (its old contents are in " + spare + ")", code);
+}
+
 bool TReplacingWriter::Commit(std::string* error) {
   if (fd_ < 0) return fail(error, "no file open", EBADF);
   if (direct_) {
@@ -225,6 +353,11 @@ bool TReplacingWriter::Commit(std::string* error) {
     direct_ = false;
     if (::close(fd) != 0) return fail(error, "cannot close " + target_, errno);
     return true;
+  }
+  if (old_ >= 0) {
+    bool written = overwriteInPlace(error);
+    Abandon();
+    return written;
   }
   if (sync_ && fsync(fd_) != 0) {
     int code = errno;
@@ -261,6 +394,8 @@ bool TReplacingWriter::Commit(std::string* error) {
 void TReplacingWriter::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (old_ >= 0) ::close(old_);
+  old_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
   direct_ = false;

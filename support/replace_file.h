@@ -7,8 +7,16 @@
 // named temporary file ("<name>.~XXXXXX") beside the target instead, removed on every failure.
 //
 // A target that is a symbolic link keeps its link: the file it points to is the one replaced. A
-// replaced file keeps its permission bits; a new one gets those of an ordinary new file (0666 less
-// the umask). A target that exists and is neither a regular file nor a folder (a device such as
+// replaced file keeps its permission bits, and its owner and group where the process may give them;
+// a new one gets those of an ordinary new file (0666 less the umask). The names of our own files
+// beside the target ("<name>.~XXXXXX") always fit the folder: a long name is cut short in them.
+//
+// Where a new file cannot stand for the old one (the old has other hard links, or an owner or group
+// the process cannot give), the commit writes the new bytes over the old file itself, as editors
+// do, so that every name and the owner stay. The old contents are first copied whole to a spare
+// file beside the target ("<name>.~XXXXXX"), which goes once the new contents are written and
+// synced: a writer killed while the old file is being overwritten leaves that spare copy, the old
+// contents whole, and nothing is lost. A failed overwrite puts the old contents back from it. A target that exists and is neither a regular file nor a folder (a device such as
 // /dev/null, a pipe) is written directly, as there is nothing to replace; a pipe without a reader
 // is an error, never a wait.
 #pragma once
@@ -52,8 +60,10 @@ class TReplacingWriter {
 
  private:
   bool linkInPlace(std::string* error);
+  bool overwriteInPlace(std::string* error);
 
   int fd_ = -1;
+  int old_ = -1;  // the target, open to be overwritten in place; -1 when a new file replaces it
   bool direct_ = false;
   bool sync_ = true;
   bool unnamed_ = false;  // an O_TMPFILE file: no name until the commit
@@ -70,6 +80,8 @@ namespace testing {
 // Called after each block written to a new file, with the bytes written so far. Tests use it to
 // end the process in the middle of a write.
 extern std::function<void(size_t written)> AfterBlockWritten;
+// Called after each block written over the target in place, with the bytes written so far.
+extern std::function<void(size_t written)> AfterBlockWrittenInPlace;
 // The size of the blocks written (so a test can make a write take several blocks).
 extern size_t BlockSize;
 // When set, new files are named temporary files, as on a file system without unnamed files.

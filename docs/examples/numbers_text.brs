@@ -1,4 +1,4 @@
-// Numbers are 32-bit integers or doubles; a result that does not fit an integer is a double.
+// Numbers are 32-bit integers or doubles; every result of + - * / is a double.
 var big = 2147483647;
 println(big + 1);
 println(7 / 2);

@@ -20,6 +20,7 @@
 #include "script/core/value_list.h"
 #include "script/stdlib/date_object.h"
 #include "script/host/file_name.h"
+#include "script/host/file_size.h"
 #include "script/stdlib/date_routines.h"
 #include "support/file_system.h"
 #include "support/regular_file.h"
@@ -60,8 +61,9 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
-// Copies into a new file that takes the target's name only when it is whole: a copy that fails
-// or is killed halfway leaves an existing target as it was, and nothing else behind. Only a
+// Copies into a new file that takes the target's name only when it is whole (or, for a target with
+// other names or an owner the process cannot give, is written over it then): a copy that fails or
+// is killed halfway leaves an existing target as it was. Only a
 // regular file is copied, never onto itself. Like cp, a copy does not wait for the disk: a killed
 // process loses nothing the kernel already holds, and copies of large files stay as fast as cp's.
 bool copyReplacing(const std::string& from, const std::string& to) {
@@ -198,7 +200,7 @@ std::string TJFileObject::nameArgument(TJValueList* args) const {
   return IsParam1(args) ? AsString(&(*args)[0]) : fileName_;
 }
 
-int32_t TJFileObject::Length() const {
+rt::Variant TJFileObject::Length() const {
   if (!stream_.IsOpen()) systemPath(fileName_, "length error: ");
   int64_t size = 0;
   try {
@@ -206,7 +208,7 @@ int32_t TJFileObject::Length() const {
   } catch (const std::exception&) {
     size = support::FileSizeOf(fileName_);
   }
-  return size > INT32_MAX ? INT32_MAX : size < 0 ? 0 : int32_t(size);
+  return FileSizeVariant(std::max<int64_t>(size, 0));
 }
 
 TJObject* TJFileObject::LastModified() const {
@@ -269,7 +271,9 @@ void TJFileObject::DoRead(TJValueList* args, TJValue& result) {
   std::string data;
   try {
     bool counted = IsParam1(args);
-    int64_t wanted = counted ? std::max<int64_t>(0, AsInteger(&(*args)[0])) : INT64_MAX;
+    int64_t wanted = INT64_MAX;
+    if (counted && !AsFilePosition(&(*args)[0], wanted)) fail("read error: ");
+    wanted = std::max<int64_t>(wanted, 0);
     size_t limit = counted || stream_.IsRegularFile() ? SIZE_MAX : kUnboundedReadLimit;
     // What readln read ahead from a pipe comes first.
     size_t early = size_t(std::min<int64_t>(wanted, int64_t(ahead_.size())));
@@ -365,7 +369,7 @@ void TJFileObject::writeText(std::string_view text, TJValue& result) {
   } catch (const std::exception&) {
     fail("write error: ");
   }
-  result.SetInteger(done > INT32_MAX ? INT32_MAX : int32_t(done));
+  SetFileSize(result, done);
 }
 
 void TJFileObject::DoWrite(TJValueList* args, TJValue& result) {
@@ -398,10 +402,11 @@ void TJFileObject::DoEof(TJValueList*, TJValue& result) {
   result.SetBool(eof);
 }
 
-// seek(position): from the start; a negative position counts back from the end.
+// seek(position): from the start; a negative position counts back from the end. A position that is
+// no whole number, or lies beyond 2^53 either way, is an error.
 void TJFileObject::DoSeek(TJValueList* args, TJValue& result) {
-  if (!stream_.IsOpen() || !IsParam1(args)) fail("seek error: ");
-  int64_t position = AsInteger(&(*args)[0]);
+  int64_t position = 0;
+  if (!stream_.IsOpen() || !IsParam1(args) || !AsFilePosition(&(*args)[0], position)) fail("seek error: ");
   int64_t at = -1;
   ahead_.clear();
   try {
@@ -411,7 +416,7 @@ void TJFileObject::DoSeek(TJValueList* args, TJValue& result) {
     at = -1;
   }
   if (at < 0) fail("seek error: ");
-  result.SetInteger(at > INT32_MAX ? INT32_MAX : int32_t(at));
+  SetFileSize(result, at);
 }
 
 // exists([name]): a file of that name (a folder is no file).

@@ -32,7 +32,8 @@ class TJFileObject : public engine::TJObject {
   // Published properties.
   std::string FileName() const { return fileName_; }
   void SetFileName(std::string name) { fileName_ = std::move(name); }
-  int32_t Length() const;
+  // The size in bytes (a number beyond an integer's range for files over 2 GiB).
+  rt::Variant Length() const;
   // A new Date with the file's modification time (the current time when there is no file).
   engine::TJObject* LastModified() const;
 

@@ -6,6 +6,7 @@
 #include "platform/rt/persistent.h"
 #include "script/core/exceptions.h"
 #include "script/core/value_list.h"
+#include "script/host/file_size.h"
 #include "script/host/strings_object.h"
 #include "script/stdlib/array_object.h"
 #include "script/stdlib/boolean_object.h"
@@ -277,7 +278,9 @@ void TJFtpObject::DoUploadAppend(TJValueList* args, TJValue& result) {
 void TJFtpObject::DoUploadRestore(TJValueList* args, TJValue& result) {
   result.SetObject(this);
   Guarded("FTP.uploadRestore error", [&] {
-    int64_t position = args && args->Count() >= 3 ? AsInteger(&(*args)[2]) : 0;
+    int64_t position = 0;
+    if (args && args->Count() >= 3 && (!AsFilePosition(&(*args)[2], position) || position < 0))
+      throw net::ELocalError("bad position");
     Client().UploadRestore(LocalFile(Arg(args, 0), "FTP.uploadRestore error"), Arg(args, 1), position);
   });
 }

@@ -16,6 +16,7 @@
 #include "script/core/object.h"
 #include "script/core/value.h"
 #include "script/host/base_socket_object.h"
+#include "script/host/file_size.h"
 
 namespace host {
 
@@ -29,7 +30,7 @@ class TJFtpFilePropertyObject : public engine::TJObject {
 
   // Published, read-only.
   std::string FileType() const;
-  int32_t Size() const { return Clamp32(entry_.Size); }
+  rt::Variant Size() const { return FileSizeVariant(entry_.Size); }
   std::string FileName() const { return entry_.Name; }
   engine::TJObject* LastModified() const;
   int32_t Attribute() const { return net::PermissionToNumber(entry_); }
@@ -38,7 +39,6 @@ class TJFtpFilePropertyObject : public engine::TJObject {
   std::string ToString(const engine::TJValue* argument) override;
 
  private:
-  static int32_t Clamp32(int64_t value) { return TJBaseSocketObject::Clamp32(value); }
   net::TFTPFileProperty entry_;
 };
 

@@ -3,9 +3,14 @@
 // its own. An `input` block right after it is its standard input; an `output` block after that
 // is what it must print (standard output and standard error as they come), and `output exit=N`
 // its exit status as well. Without an output block an example prints nothing and ends with 0.
-// An example marked `brs net` talks to a web server on 127.0.0.1:8080: the test starts one on a
-// free port serving the example's folder (with hello.txt in it) and points the example at it.
-// Other words after `brs` or `brsw` are the script's arguments (`brs a b c`).
+// An example marked `brs net` talks to the servers of example_server.py: a web server on
+// 127.0.0.1:8080 serving the example's folder (with hello.txt in it) and a mail server on port
+// 8025 of 127.0.0.1; the test starts them on free ports and points the example at them.
+// An example marked `brsw window` shows its main form, named `form`, and ends when it closes: the
+// test adds a timer after its last line that closes the form once the event loop runs, and
+// says on the output whether the form was showing (a script that never shows its window, or
+// never enters the loop, fails). Other words after `brs` or `brsw` are the script's arguments
+// (`brs a b c`).
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -48,8 +53,8 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// A web server for one example: Python's own, serving the folder, stopped by its PID. It picks its
-// own port and names it on its first line, so no other server can take the port in between.
+// The web and mail servers of one example, serving the folder, stopped by their PID. They pick
+// their own ports and name them on the first line, so no other server can take them in between.
 class WebServer {
  public:
   WebServer(const fs::path& folder) {
@@ -60,7 +65,7 @@ class WebServer {
     if (pid_ == 0) {
       close(out[0]);
       if (chdir(folder.c_str()) != 0 || dup2(out[1], STDOUT_FILENO) < 0 || !freopen("/dev/null", "w", stderr)) _exit(126);
-      execlp("python3", "python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "0", static_cast<char*>(nullptr));
+      execlp("python3", "python3", "-u", (kSource / "tests/docs/example_server.py").c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -75,9 +80,11 @@ class WebServer {
       if (got <= 0) break;
       said.append(buffer, size_t(got));
     }
-    // "Serving HTTP on 127.0.0.1 port 41459 (http://127.0.0.1:41459/) ..."
+    // "Serving HTTP on 127.0.0.1 port 41459, SMTP port 41460"
     size_t at = said.find(" port ");
     if (at != std::string::npos) port_ = std::atoi(said.c_str() + at + 6);
+    at = said.find("SMTP port ");
+    if (at != std::string::npos) mailPort_ = std::atoi(said.c_str() + at + 10);
   }
   ~WebServer() {
     if (pid_ > 0) {
@@ -87,9 +94,11 @@ class WebServer {
     if (output_ >= 0) close(output_);
   }
   int Port() const { return port_; }
+  int MailPort() const { return mailPort_; }
 
  private:
   int port_ = 0;
+  int mailPort_ = 0;
   int output_ = -1;
   pid_t pid_ = -1;
 };
@@ -128,14 +137,26 @@ TEST(Examples, EveryExampleRunsAsShown) {
       for (size_t w = 1; w < info.size(); ++w) {
         if (info[w] == "net")
           net = true;
-        else
+        else if (info[w] == "window") {
+          source += "\nvar docsTestCloser = new VCLTimer(form);\n"
+                    "docsTestCloser.Interval = 100;\n"
+                    "docsTestCloser.onTimer = function (sender) {\n"
+                    "  sender.Enabled = false;\n"
+                    "  println(form.Showing ? \"(shown; the test closes it)\" : \"(not shown)\");\n"
+                    "  form.close();\n"
+                    "};\n";
+          expected += "(shown; the test closes it)\n";
+        } else
           arguments.push_back(info[w]);
       }
       if (net) {
         server = std::make_unique<WebServer>(folder);
         ASSERT_NE(server->Port(), 0) << where << ": the web server did not start";
+        ASSERT_NE(server->MailPort(), 0) << where << ": the mail server did not start";
         for (size_t at; (at = source.find("127.0.0.1:8080")) != std::string::npos;)
           source.replace(at, 14, "127.0.0.1:" + std::to_string(server->Port()));
+        for (size_t at; (at = source.find("8025")) != std::string::npos;)
+          source.replace(at, 4, std::to_string(server->MailPort()));
       }
       std::ofstream(folder / "example.brs") << source;
       testing_tools::ProgramRun run;

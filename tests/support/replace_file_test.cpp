@@ -1,6 +1,7 @@
 #include "support/replace_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +135,101 @@ TEST_P(ReplacingWriter, CopiesWholeFilesAndPipes) {
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"source.bin", "target.bin"}));
 }
 
+// Names as long as the folder takes (255 bytes here) are replaced as often as they are written:
+// our own names beside them are cut to fit.
+TEST_P(ReplacingWriter, NamesOfTheLongestLengthAreReplacedAgain) {
+  TempDir dir;
+  std::string japanese;
+  for (int i = 0; i < 83; ++i) japanese += "\xE3\x81\x82";  // 83 x "あ", 249 bytes
+  for (const std::string& name : {std::string(255, 'a'), japanese + ".txt", japanese + "\xE3\x81\x82"}) {
+    std::string path = dir.file(name);
+    for (const char* text : {"first", "second", "third"}) {
+      std::string error;
+      ASSERT_TRUE(ReplaceFileContents(path, text, &error)) << name.size() << ": " << error;
+      EXPECT_EQ(readFile(path), text);
+    }
+    // The long name also when written in place (two names for one file).
+    std::string other = dir.file("other");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(ReplaceFileContents(path, "in place"));
+    EXPECT_EQ(readFile(other), "in place");
+    ::unlink(other.c_str());
+    EXPECT_EQ(namesIn(dir.path()).size(), 1u);
+    ::unlink(path.c_str());
+  }
+}
+
+// Another name of the same file keeps showing it: the file is written in place, and the spare
+// copy of its old contents is gone after.
+TEST_P(ReplacingWriter, HardLinksStayOneFile) {
+  TempDir dir;
+  std::string name = dir.write("a.txt", "old contents, longer than the new");
+  std::string other = dir.file("b.txt");
+  ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+  ::chmod(name.c_str(), 0640);
+  struct stat before, after, linked;
+  ASSERT_EQ(::stat(name.c_str(), &before), 0);
+  std::string error;
+  ASSERT_TRUE(ReplaceFileContents(name, "new", &error)) << error;
+  ASSERT_EQ(::stat(name.c_str(), &after), 0);
+  ASSERT_EQ(::stat(other.c_str(), &linked), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(linked.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(readFile(other), "new");
+
+  // A copy, and an abandoned write, the same way.
+  std::string source = dir.write("source.bin", std::string(300000, 's'));
+  int in = ::open(source.c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  TReplacingWriter writer;
+  ASSERT_TRUE(writer.Open(other, &error) && writer.CopyFrom(in, &error) && writer.Commit(&error)) << error;
+  ::close(in);
+  EXPECT_EQ(readFile(name), std::string(300000, 's'));
+  ASSERT_TRUE(writer.Open(name) && writer.Write("never"));
+  writer.Abandon();
+  EXPECT_EQ(readFile(other), std::string(300000, 's'));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "source.bin"}));
+}
+
+// Run as root, a file of another user stays that user's (the new file is given its owner and
+// group); run as a user who may not give them, the file is written in place.
+TEST_P(ReplacingWriter, OwnerAndGroupStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files of other users";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  std::string name = dir.write("theirs.txt", "old");
+  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  ::chmod(name.c_str(), 0664);
+  std::string error;
+  ASSERT_TRUE(ReplaceFileContents(name, "by root", &error)) << error;
+  struct stat st;
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(readFile(name), "by root");
+
+  // Another user (1234) in the same folder may write the file but not give it away.
+  ::chmod(name.c_str(), 0666);
+  ino_t inode = st.st_ino;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(1234) == 0 && ::setuid(1234) == 0 && ReplaceFileContents(name, "by another user");
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(readFile(name), "by another user");
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"theirs.txt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ReplacingWriter, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
 
@@ -157,6 +253,44 @@ TEST(ReplacingWriterKilled, LeavesOnlyTheOldFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << killAt;
     EXPECT_EQ(readFile(name), "old");
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"data.bin"})) << killAt;
+  }
+}
+
+// A file written in place (it has two names) and killed: before the overwrite the old file is
+// whole and nothing is beside it; during it, a whole spare copy of the old contents is.
+TEST(ReplacingWriterKilled, InPlaceLeavesTheOldContentsOrAWholeSpareCopy) {
+  const std::string old(2 << 20, 'o');
+  for (bool duringOverwrite : {false, true}) {
+    TempDir dir;
+    std::string name = dir.write("data.bin", old);
+    ASSERT_EQ(::link(name.c_str(), dir.file("link.bin").c_str()), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto kill = [](size_t written) {
+        if (written >= (1 << 20)) ::raise(SIGKILL);
+      };
+      (duringOverwrite ? testing::AfterBlockWrittenInPlace : testing::AfterBlockWritten) = kill;
+      testing::BlockSize = 4096;
+      ReplaceFileContents(name, std::string(3 << 20, 'n'));
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << duringOverwrite;
+    std::set<std::string> names = namesIn(dir.path());
+    if (!duringOverwrite) {
+      EXPECT_EQ(readFile(name), old);
+      EXPECT_EQ(names, (std::set<std::string>{"data.bin", "link.bin"}));
+      continue;
+    }
+    EXPECT_NE(readFile(name), old);
+    ASSERT_EQ(names.size(), 3u);
+    names.erase("data.bin");
+    names.erase("link.bin");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.begin()->rfind("data.bin.~", 0), 0u) << *names.begin();
+    EXPECT_EQ(readFile(dir.file(*names.begin())), old);
   }
 }
 

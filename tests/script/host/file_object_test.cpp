@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,51 @@ TEST(FileObject, ReadingByCountsLinesAndWhole) {
   std::string whole = Text(Call(f, "read"));
   EXPECT_EQ(whole.size(), big.size());
   EXPECT_TRUE(whole == big);
+}
+
+// Files past 2 GiB and 4 GiB (sparse: no disk is used) give their true sizes and positions, and
+// take positions past 32 bits whole; a position that is no whole number within 2^53 is an error,
+// never one cut to 32 bits.
+TEST(FileObject, SizesAndPositionsPastThirtyTwoBits) {
+  FilesEngine e;
+  TempFolder dir;
+  std::string name = dir.File("big.bin");
+  for (int64_t size : {int64_t(3) << 30, int64_t(5) << 30}) {
+    WriteFile(name, "");
+    fs::resize_file(name, uint64_t(size));
+    TJValue f = e.New("File", {S(name)});
+    TJValue length = Get(f, "length");
+    EXPECT_EQ(AsDouble(&length), double(size));
+    Call(f, "open");
+    length = Get(f, "length");
+    EXPECT_EQ(AsDouble(&length), double(size));
+    for (int32_t back : {-1, -2}) {
+      TJValue at = Call(f, "seek", {I(back)});
+      EXPECT_EQ(AsDouble(&at), double(size + back));
+    }
+    EXPECT_FALSE(Call(f, "eof").vBool());
+    Call(f, "close");
+  }
+
+  WriteFile(name, "");
+  TJValue f = e.New("File", {S(name)});
+  Call(f, "open", {S("w")});
+  for (double position : {5000000000.0, 4294967301.0, 3000000000.0}) {
+    TJValue at = Call(f, "seek", {TJValue::Double(position)});
+    EXPECT_EQ(AsDouble(&at), position);
+    EXPECT_EQ(Call(f, "write", {S("x")}).vInteger(), 1);
+  }
+  for (TJValue bad : {TJValue::Double(-5000000002.0), TJValue::Double(1.5), TJValue::Double(std::nan("")),
+                      TJValue::Double(9007199254740994.0), TJValue::Double(1e300), TJValue::Double(-INFINITY)})
+    EXPECT_EQ(ErrorOf([&] { Call(f, "seek", {bad}); }), "EFileError:seek error: " + name) << AsDouble(&bad);
+  EXPECT_EQ(ErrorOf([&] { Call(f, "read", {TJValue::Double(0.5)}); }), "EFileError:read error: " + name);
+  Call(f, "close");
+  EXPECT_EQ(fs::file_size(name), 5000000001u);
+  std::ifstream in(name, std::ios::binary);
+  for (int64_t offset : {int64_t(5), int64_t(4294967301), int64_t(3000000000), int64_t(5000000000)}) {
+    in.seekg(offset);
+    EXPECT_EQ(in.get(), offset == 5 ? 0 : 'x') << offset;
+  }
 }
 
 TEST(FileObject, LinesEndAtLineFeedsAcrossBlocks) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +144,33 @@ TEST(FTPObject, FilePropertiesOfAListing) {
   ASSERT_NE(date.vObject(), nullptr);
   EXPECT_GT(static_cast<stdlib::TJDateObject*>(date.vObject())->Time(), 0);
   EXPECT_NE(entry.vObject()->ToString(nullptr).find("prop.txt"), std::string::npos);
+}
+
+// A file past 4 GiB on the server (sparse) lists with its true size; a resume position that is no
+// whole number of bytes is an error.
+TEST(FTPObject, SizesAndPositionsPastThirtyTwoBits) {
+  std::string root = nettest::MakeFolder() + "/big";
+  uint16_t port = nettest::StartFtpServer(root, "unix");
+  nettest::WriteFile(root + "/huge.bin", "");
+  std::filesystem::resize_file(root + "/huge.bin", uint64_t(5) << 30);
+  HostEngine e;
+  TJValue value = e.New("FTP", {S("127.0.0.1"), I(port)});
+  Put(value, "passiveMode", B(true));
+  Call(value, "login", {S("user"), S("secret")});
+  TJValue list = Call(value, "list");
+  auto* array = dynamic_cast<stdlib::TJArrayObject*>(list.vObject());
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->GetCount(), 1);
+  TJValue entry;
+  array->GetItem(0, entry);
+  TJValue size = Get(entry, "size");
+  EXPECT_EQ(AsDouble(&size), 5368709120.0);
+
+  std::string local = nettest::MakeFolder() + "/up.txt";
+  nettest::WriteFile(local, "0123456789");
+  for (TJValue bad : {TJValue::Double(1.5), TJValue::Double(std::nan("")), I(-1)})
+    EXPECT_EQ(ErrorOf([&] { Call(value, "uploadRestore", {S(local), S("up.txt"), bad}); }),
+              "ESocketError:FTP.uploadRestore error");
 }
 
 // A recursive search of a server whose tree has no end is an error the script sees.

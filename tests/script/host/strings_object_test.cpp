@@ -233,6 +233,44 @@ TEST(StringsObject, SaveThroughALinkReplacesTheLinkedFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }
 
+// Saving over a file whose name is as long as the folder takes (255 bytes), or that has a second
+// name: a list's save, an ini file's update and a copy work every time, and the file stays one.
+TEST(StringsObject, SavesOverLongNamesAndSecondNames) {
+  FilesEngine e;
+  TempFolder dir;
+  std::string japanese;
+  for (int i = 0; i < 83; ++i) japanese += "\xE3\x81\x82";
+  std::string source = dir.File("source");
+  WriteFile(source, "copied");
+  for (const std::string& leaf : {std::string(255, 's'), japanese + ".txt"}) {
+    std::string name = dir.File(leaf.c_str());
+    TJValue s = e.New("Strings", {S("a")});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ErrorOf([&] { Call(s, "saveToFile", {S(name)}); }), "none") << leaf.size();
+    EXPECT_EQ(ReadFile(name), "a\r\n");
+    TJValue ini = e.New("Ini", {S(name)});
+    for (const char* value : {"1", "2"}) {
+      Call(ini, "write", {S("section"), S("key"), S(value)});
+      EXPECT_EQ(ErrorOf([&] { Call(ini, "update"); }), "none") << leaf.size();
+    }
+    EXPECT_NE(ReadFile(name).find("key=2"), std::string::npos);
+    TJValue file = e.New("File", {S(source)});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ErrorOf([&] { Call(file, "copyTo", {S(name)}); }), "none") << leaf.size();
+    EXPECT_EQ(ReadFile(name), "copied");
+
+    // A second name of the file sees every save.
+    std::string second = dir.File("second");
+    fs::create_hard_link(name, second);
+    Call(s, "saveToFile", {S(name)});
+    EXPECT_EQ(ReadFile(second), "a\r\n");
+    Call(file, "copyTo", {S(second)});
+    EXPECT_EQ(ReadFile(name), "copied");
+    EXPECT_EQ(fs::hard_link_count(name), 2u);
+    fs::remove(second);
+    fs::remove(name);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
 // A process killed while saving leaves the old file whole.
 TEST(StringsObject, WriterKilledInTheMiddleOfASaveLosesNothing) {
   TempFolder dir;
