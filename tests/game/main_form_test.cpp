@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/midi/ggs.h"
 #include "platform/rt/random.h"
 #include "tests/game/qt_environment.h"
+#include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -83,19 +83,13 @@ TEST_F(MainFormTest, TheDescriptionMakesTheWindowAndItsComponents) {
 // A reader of Japanese reads the title screen in Japanese; anyone else reads our own texts in
 // English beside the game's Japanese ones.
 TEST_F(MainFormTest, TheTitleScreenFollowsTheUsersLanguage) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string before = saved ? saved : "";
+  support_test::TEnvVar language("LC_ALL", "C");
   std::vector<std::string> seen;
   for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
-    setenv("LC_ALL", locale, 1);
+    language.Set(locale);
     open();
     seen.push_back(form->Music->Caption() + "|" + form->Label2->Caption() + "|" + form->Panel2->Caption());
     close();
-  }
-  if (saved) {
-    setenv("LC_ALL", before.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "音楽|presented by XWB    移動: ← ↑ → ↓    ショット: Z / Space    ポーズ: Enter|スタート",

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/fw/label.h"
 #include "platform/audio/output.h"
 #include "platform/midi/ggs.h"
+#include "tests/support/env_var.h"
 
 namespace {
 
@@ -71,8 +71,6 @@ TEST_F(ConfigDialogTest, CancelOrNonsenseChangesNothing) {
 
 // Its texts are Japanese for a reader of Japanese and English for anyone else.
 TEST_F(ConfigDialogTest, TextsFollowTheUsersLanguage) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string before = saved ? saved : "";
   std::vector<std::string> seen;
   dialogs.OnModal = [&](fw::TCustomForm& form) {
     auto& f = dynamic_cast<midi::TMusicSettingsForm&>(form);
@@ -80,14 +78,10 @@ TEST_F(ConfigDialogTest, TextsFollowTheUsersLanguage) {
                    f.OkButton->Caption() + "|" + f.CancelButton->Caption());
     return fw::mrCancel;
   };
+  support_test::TEnvVar language("LC_ALL", "C");
   for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8", "C"}) {
-    setenv("LC_ALL", locale, 1);
+    language.Set(locale);
     midi::ShowConfigDialog(player, 0);
-  }
-  if (saved) {
-    setenv("LC_ALL", before.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"音楽の設定|音量 (0-100)|OK|キャンセル",
                                             "Music settings|Volume (0-100)|OK|Cancel",

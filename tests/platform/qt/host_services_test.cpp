@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/fw/dialogs.h"
 #include "platform/fw/file_dialogs.h"
 #include "support/file_system.h"
+#include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 
 namespace qtfw {
@@ -56,8 +56,6 @@ TEST(QtHostServices, MessageBoxesSpeakTheUsersLanguage) {
   static int argc = 1;
   static char name[] = "qtfw_host_tests";
   static char* argv[] = {name, nullptr};
-  const char* saved = std::getenv("LC_ALL");
-  const std::string before = saved ? saved : "";
   auto ask = [] {
     std::string seen;
     QTimer::singleShot(0, [&] {
@@ -73,17 +71,12 @@ TEST(QtHostServices, MessageBoxesSpeakTheUsersLanguage) {
   };
   std::vector<std::string> answers;
   {
-    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    support_test::TEnvVar language("LC_ALL", "ja_JP.UTF-8");
     TQtHost host(argc, argv);
     answers.push_back(ask());
-    setenv("LC_ALL", "en_US.UTF-8", 1);
+    language.Set("en_US.UTF-8");
     InstallTranslations();
     answers.push_back(ask());
-  }
-  if (saved) {
-    setenv("LC_ALL", before.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
   }
   EXPECT_EQ(answers, (std::vector<std::string>{"7 確認|はい(Y)|いいえ(N)|キャンセル", "7 Confirm|Yes|No|Cancel"}));
 }
