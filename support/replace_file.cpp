@@ -355,9 +355,16 @@ bool TReplacingWriter::Commit(std::string* error) {
     return true;
   }
   if (old_ >= 0) {
-    bool written = overwriteInPlace(error);
-    Abandon();
-    return written;
+    // Should the name have gone to another file meanwhile, writing the old one would reach no name.
+    struct stat named, held;
+    if (stat(target_.c_str(), &named) == 0 && fstat(old_, &held) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      bool written = overwriteInPlace(error);
+      Abandon();
+      return written;
+    }
+    ::close(old_);
+    old_ = -1;
   }
   if (sync_ && fsync(fd_) != 0) {
     int code = errno;

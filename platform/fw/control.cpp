@@ -82,6 +82,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont) {
 }
 
 TControl::~TControl() {
+  DragControlGone();
   DestroyPeer();
   if (parent_) parent_->RemoveControl(this);
   delete font_;
@@ -332,14 +333,22 @@ void TControl::Resize() {
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   if (button == mbLeft) leftPressed_ = true;
+  NoteMouse(x, y);
+  auto alive = LivenessToken();
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  // The press may still become a click: the drag waits for the mouse to move.
+  if (button == mbLeft && !alive.expired() && dragMode_ == dmAutomatic && dragKind_ == dkDrag && !Dragging())
+    BeginDrag(false);
 }
 
 void TControl::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  NoteMouse(x, y);
+  if (DragMouseMove(shift, x, y)) return;
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  if (DragMouseUp(button, x, y)) return;
   const bool click = button == mbLeft && leftPressed_ && clickOnMouseUp_ && ClientRect().Contains({x, y});
   if (button == mbLeft) leftPressed_ = false;
   // The handler may free the control: nothing of it is touched after the events.

@@ -157,6 +157,15 @@ class TControl : public TComponent {
   // a handler freed the control).
   bool MouseWheel(TShiftState shift, int32_t delta, TPoint screenPos);
 
+  // Drags the control onto other controls (see control_drag.h): at once, or once the mouse has
+  // moved `threshold` pixels with the left button held (a negative one: the platform's distance).
+  // Nothing happens while a drag runs, or for a form.
+  void BeginDrag(bool immediate, int32_t threshold = -1);
+  // Ends the control's drag: dropped where the mouse is, or cancelled.
+  void EndDrag(bool drop);
+  // A drag of the control runs, or waits for the mouse to move far enough.
+  bool Dragging() const;
+
   // The peer that shows the control; null while it has none.
   TControlPeer* Peer() const { return peer_.get(); }
   // Makes the peer (and those of the children) when a peer factory is installed and the parent
@@ -218,6 +227,12 @@ class TControl : public TComponent {
 
  private:
   void FontOnChange(TObject*);
+  // The drag's side of the mouse input (control_drag.cpp): true when the drag took the event.
+  void NoteMouse(int32_t x, int32_t y);
+  bool DragMouseMove(TShiftState shift, int32_t x, int32_t y);
+  bool DragMouseUp(TMouseButton button, int32_t x, int32_t y);
+  // A drag loses its source or target that goes.
+  void DragControlGone();
 
   TWinControl* parent_ = nullptr;
   std::unique_ptr<TControlPeer> peer_;

@@ -5,7 +5,9 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
 
@@ -130,6 +132,81 @@ bool TQtDragDropService::eventFilter(QObject* watched, QEvent* event) {
     drop->accept();
   }
   return true;
+}
+
+// ---- drags between the program's controls ----
+
+TQtControlDragService::~TQtControlDragService() { EndCapture(); }
+
+fw::TControl* TQtControlDragService::ControlAtGlobal(QPoint global, fw::TPoint& client) {
+  fw::TControl* control = nullptr;
+  for (QWidget* w = QApplication::widgetAt(global); w && !control; w = w->parentWidget())
+    if (auto* link = dynamic_cast<TModelLink*>(w)) control = link->model;
+  // A disabled control takes no drop; what it lies on may.
+  while (control && !control->Enabled()) control = control->Parent();
+  auto* peer = control ? dynamic_cast<TQtPeer*>(control->Peer()) : nullptr;
+  if (!peer || !peer->Widget()) return nullptr;
+  const QPoint p = peer->Widget()->mapFromGlobal(global) - peer->ClientOffset();
+  client = {p.x(), p.y()};
+  return control;
+}
+
+fw::TControl* TQtControlDragService::ControlAt(const fw::TControl& from, fw::TPoint p, fw::TPoint& client) {
+  auto* peer = dynamic_cast<TQtPeer*>(from.Peer());
+  if (!peer || !peer->Widget()) return fw::FindDragTarget(from, p, client);
+  return ControlAtGlobal(peer->Widget()->mapToGlobal(QPoint(p.X, p.Y) + peer->ClientOffset()), client);
+}
+
+void TQtControlDragService::BeginCapture() {
+  if (capturing_ || !qApp) return;
+  capturing_ = true;
+  qApp->installEventFilter(this);
+  QApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
+}
+
+void TQtControlDragService::EndCapture() {
+  if (!capturing_) return;
+  capturing_ = false;
+  if (!qApp) return;
+  qApp->removeEventFilter(this);
+  QApplication::restoreOverrideCursor();
+}
+
+void TQtControlDragService::ShowDragCursor(fw::TCursor cursor) {
+  if (capturing_) QApplication::changeOverrideCursor(QCursor(CursorShapeOf(cursor)));
+}
+
+int32_t TQtControlDragService::DragThreshold() const { return QApplication::startDragDistance(); }
+
+bool TQtControlDragService::eventFilter(QObject* watched, QEvent* event) {
+  // A handler's own loop (a message box) gets its input as usual.
+  if (!watched->isWidgetType() || fw::DragBusy() || !fw::DragActive()) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (event->type() == QEvent::MouseButtonRelease && e->button() != Qt::LeftButton) return true;
+      fw::TPoint client;
+      fw::TControl* over = ControlAtGlobal(e->globalPosition().toPoint(), client);
+      Guarded([&] {
+        if (event->type() == QEvent::MouseMove)
+          fw::DragMoveTo(over, client);
+        else
+          fw::DragRelease(over, client);
+      });
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) break;
+      if (event->type() == QEvent::KeyPress) Guarded([] { fw::CancelDrag(); });
+      event->accept();
+      return true;
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace qtfw

@@ -54,6 +54,7 @@ struct TQtHost::Impl {
   TQtPopupMenuService popups;
   TKeyStateFilter keys;
   TQtDragDropService drops;
+  TQtControlDragService controlDrags;
   // The X server's key state, connected to at the first question.
   std::unique_ptr<TX11KeyState> x11Keys;
   bool x11Asked = false;
@@ -105,6 +106,7 @@ TQtHost::TQtHost(int& argc, char** argv) : impl_(new Impl) {
   fw::SetPeerFactory(&impl_->peers);
   fw::SetDialogService(&impl_->dialogs);
   fw::SetDragDropService(&impl_->drops);
+  fw::SetControlDragService(&impl_->controlDrags);
   fw::SetFileDialogService(&impl_->fileDialogs);
   fw::SetPopupMenuService(&impl_->popups);
   InstallCursorSource();
@@ -122,6 +124,7 @@ TQtHost::~TQtHost() {
   fw::SetPopupMenuService(nullptr);
   fw::SetFileDialogService(nullptr);
   fw::SetDragDropService(nullptr);
+  fw::SetControlDragService(nullptr);
   fw::SetDialogService(nullptr);
   fw::SetClipboardService(nullptr);
   fw::SetPeerFactory(nullptr);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/fw/application.h"
+#include "platform/fw/control_drag.h"
 #include "platform/fw/form.h"
 #include "platform/fw/keys.h"
 
@@ -24,7 +25,19 @@ std::map<const rt::ClassInfo*, TPeerMaker>& makers() {
   return m;
 }
 
-Qt::CursorShape cursorShape(fw::TCursor c) {
+fw::TMouseButton buttonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? fw::mbRight : b == Qt::MiddleButton ? fw::mbMiddle : fw::mbLeft;
+}
+
+fw::TShiftState shiftOf(QMouseEvent* e, bool dbl = false) {
+  fw::TShiftState s = ShiftOf(e->modifiers(), e->buttons() | e->button());
+  if (dbl) s.include(fw::ssDouble);
+  return s;
+}
+
+}  // namespace
+
+Qt::CursorShape CursorShapeOf(fw::TCursor c) {
   switch (c) {
     case fw::crNone: return Qt::BlankCursor;
     case fw::crCross: return Qt::CrossCursor;
@@ -49,18 +62,6 @@ Qt::CursorShape cursorShape(fw::TCursor c) {
     default: return Qt::ArrowCursor;
   }
 }
-
-fw::TMouseButton buttonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? fw::mbRight : b == Qt::MiddleButton ? fw::mbMiddle : fw::mbLeft;
-}
-
-fw::TShiftState shiftOf(QMouseEvent* e, bool dbl = false) {
-  fw::TShiftState s = ShiftOf(e->modifiers(), e->buttons() | e->button());
-  if (dbl) s.include(fw::ssDouble);
-  return s;
-}
-
-}  // namespace
 
 void Guarded(const std::function<void()>& f) {
   ++gDepth;
@@ -267,7 +268,7 @@ void TQtPeer::Changed(fw::TPeerChange what) {
       if (control_.Cursor() == fw::crDefault && control_.Parent())
         widget_->unsetCursor();
       else
-        widget_->setCursor(cursorShape(control_.Cursor()));
+        widget_->setCursor(CursorShapeOf(control_.Cursor()));
       break;
     case C::Text:
     case C::Content:
@@ -343,7 +344,8 @@ bool MousePress(fw::TControl* model, QMouseEvent* e) {
 }
 
 bool MouseMove(fw::TControl* model, QMouseEvent* e) {
-  return ForwardMouse(model, e, [&](int x, int y) { model->MouseMove(shiftOf(e), x, y); });
+  // The move that starts a drag is the drag's, not the widget's (no selection follows it).
+  return ForwardMouse(model, e, [&](int x, int y) { model->MouseMove(shiftOf(e), x, y); }) && !fw::DragActive();
 }
 
 bool MouseRelease(fw::TControl* model, QMouseEvent* e) {

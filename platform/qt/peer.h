@@ -30,6 +30,7 @@ int GuardDepth();
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 QColor ToQColor(fw::TColor color);
+Qt::CursorShape CursorShapeOf(fw::TCursor cursor);
 // The colour a peer writes its texts in: `color` while the user can reach the control, grey
 // while it or one of its parents is disabled.
 QColor TextColor(const QWidget& widget, fw::TColor color);

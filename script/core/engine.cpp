@@ -300,10 +300,7 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& r
       EvalCode(handler.vString(), self, result);
     }
   } catch (const EJException& e) {
-    if (!MainFinished) {
-      CurrentLine = savedLine;
-      throw;
-    }
+    if (!MainFinished) throw;  // reported with the line the handler failed at
     if (const auto* exit = dynamic_cast<const EJExit*>(&e)) {
       // exit() in a handler ends the event loop with that code.
       handlerExited_ = true;
@@ -313,10 +310,7 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& r
       ReportRunError(e);
     }
   } catch (const std::bad_alloc&) {
-    if (!MainFinished) {
-      CurrentLine = savedLine;
-      throw;
-    }
+    if (!MainFinished) throw;
     ReportRunError(EJRuntimeError(ErrorText(jeOutOfMemory).type, ErrorText(jeOutOfMemory).text));
   }
   CurrentLine = savedLine;

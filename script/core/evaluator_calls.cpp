@@ -281,13 +281,20 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
   // while a step hook counts statements).
   const TJStatement* body = code->Second;
   if (!OnStep && body && body->Kind == skBlock && !body->Next) body = body->First;
+  // A call that ends well leaves the caller's statement as the line an error reports; a throw
+  // keeps the callee's.
+  int32_t callerLine = CurrentLine;
   Flow flow = Exec(body, 0, nullptr);
-  if (flow == Flow::Return) {
-    result = std::move(returnValue_);
-  } else {
+  if (flow == Flow::Throw) {
     result.Clear();
-    if (flow == Flow::Throw && !thrownOk) RaiseThrown();
+    if (!thrownOk) RaiseThrown();
+    return;
   }
+  CurrentLine = callerLine;
+  if (flow == Flow::Return)
+    result = std::move(returnValue_);
+  else
+    result.Clear();
 }
 
 // A fresh scope for one call, back to the pool when the call ends (however it ends).

@@ -296,7 +296,14 @@ void TJVCLControl::HandleDragDrop(void* data, fw::TObject* sender, fw::TObject* 
 void TJVCLControl::HandleDragOver(void* data, fw::TObject* sender, fw::TObject* source, int32_t x, int32_t y,
                                   fw::TDragState state, bool& accept) {
   TJVCLControl* w = self(data);
-  w->Fire("onDragOver", sender, [&](TJValueList& a) {
+  // A control whose script does not answer takes no drop, as one without a handler in the
+  // framework: the drag shows where a drop would be welcome.
+  engine::TJValue handler;
+  if (!w->FindHandler("onDragOver", handler)) {
+    accept = false;
+    return;
+  }
+  w->FireHandler(handler, sender, [&](TJValueList& a) {
     TJObject* s = GetCaster().Cast(source, w->Engine());
     a.Add(s ? TJValue::Object(s) : TJValue::Null());
     a.AddInteger(x);

@@ -190,6 +190,14 @@ TEST_P(ReplacingWriter, HardLinksStayOneFile) {
   writer.Abandon();
   EXPECT_EQ(readFile(other), std::string(300000, 's'));
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "source.bin"}));
+
+  // A name that went to another file before the commit gets the new contents all the same.
+  ASSERT_TRUE(writer.Open(name, &error) && writer.Write("after the swap")) << error;
+  ASSERT_EQ(::rename(source.c_str(), name.c_str()), 0);
+  ASSERT_TRUE(writer.Commit(&error)) << error;
+  EXPECT_EQ(readFile(name), "after the swap");
+  EXPECT_EQ(readFile(other), std::string(300000, 's'));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
 // Run as root, a file of another user stays that user's (the new file is given its owner and

@@ -66,6 +66,8 @@ class Probe : public TJObject {
     RegistMethod("startLoop", &Probe::DoStartLoop);
     RegistMethod("stopLoop", &Probe::DoStopLoop);
     RegistMethod("fail", &Probe::DoFail);
+    RegistMethod("callBack", &Probe::DoCallBack);
+    RegistMethod("callHandler", &Probe::DoCallHandler);
   }
   TJEngine& Eng() { return *static_cast<TJEngine*>(Engine()); }
   void DoEvalHere(TJValueList* args, TJValue& result) {
@@ -75,6 +77,13 @@ class Probe : public TJObject {
   void DoStartLoop(TJValueList*, TJValue&) { Eng().Global()->StartEventLoop(); }
   void DoStopLoop(TJValueList*, TJValue&) { Eng().Global()->Terminate(); }
   void DoFail(TJValueList*, TJValue&) { throw std::runtime_error("outside failure"); }
+  // Calls the function with the rest of the arguments, as a native that calls back does.
+  void DoCallBack(TJValueList* args, TJValue& result) {
+    TJValueList rest;
+    for (int32_t i = 1; i < args->Count(); ++i) rest.Add((*args)[i]);
+    Eng().CallFunction((*args)[0], &rest, result, this);
+  }
+  void DoCallHandler(TJValueList* args, TJValue& result) { Eng().CallHandler((*args)[0], nullptr, result, this); }
   static inline TJValue kept;
   static inline int live = 0;
 };
@@ -178,6 +187,88 @@ TEST_F(EngineTest, ErrorReportsGoToStderrAndTheErrorEvent) {
     EXPECT_EQ(Run(c.source), c.code) << c.source;
     EXPECT_EQ(err, c.stderrText) << c.source;
     EXPECT_EQ(errors, std::vector<std::string>{c.errorEvent}) << c.source;
+  }
+}
+
+// Once a call has ended well, an error reports the line of the statement that failed, not the
+// line the callee stopped at (operands run last to first: the call ran before `nope` failed). An
+// error or throw inside the callee names the callee's line.
+TEST_F(EngineTest, ErrorLinesAfterAndInsideCalls) {
+  const std::string decls =
+      "p = new Probe();\n"                                 // 1
+      "function helper(a) {\n"                             // 2
+      "  var t = 1;\n"                                     // 3
+      "  return t;\n"                                      // 4
+      "}\n"                                                // 5
+      "function counted() {\n"                             // 6
+      "  return arguments.length;\n"                       // 7
+      "}\n"                                                // 8
+      "function P() {\n"                                   // 9
+      "  this.a = 1;\n"                                    // 10
+      "}\n"                                                // 11
+      "class C {\n"                                        // 12
+      "  function C() {\n"                                 // 13
+      "    this.b = 2;\n"                                  // 14
+      "  }\n"                                              // 15
+      "  function m() {\n"                                 // 16
+      "    return this.b;\n"                               // 17
+      "  }\n"                                              // 18
+      "}\n"                                                // 19
+      "function maker() {\n"                               // 20
+      "  var k = 3;\n"                                     // 21
+      "  return function () {\n"                          // 22
+      "    return k;\n"                                    // 23
+      "  };\n"                                             // 24
+      "}\n"                                                // 25
+      "o = {m: function () {\n"                            // 26
+      "  return 1;\n"                                      // 27
+      "}, put: function (i, v) {\n"                        // 28
+      "  return v;\n"                                      // 29
+      "}};\n"                                              // 30
+      "function bad() {\n"                                 // 31
+      "  return nope;\n"                                   // 32
+      "}\n"                                                // 33
+      "function thrower() {\n"                             // 34
+      "  throw 'x';\n"                                     // 35
+      "}\n"                                                // 36
+      "inner = maker();\n"                                 // 37
+      "c = new C();\n";                                    // 38
+  struct Case {
+    const char* tail;  // from line 39 on
+    const char* report;
+  };
+  const Case cases[] = {
+      {"v = nope + helper(1);", "ENameError(39) => undefined - nope"},
+      {"v = nope + counted(1, 2);", "ENameError(39) => undefined - nope"},
+      {"v = nope + helper.call(null, 1);", "ENameError(39) => undefined - nope"},
+      {"v = nope + o.m();", "ENameError(39) => undefined - nope"},
+      {"v = nope + c.m();", "ENameError(39) => undefined - nope"},
+      {"v = nope + new P();", "ENameError(39) => undefined - nope"},
+      {"v = nope + new C();", "ENameError(39) => undefined - nope"},
+      {"v = nope + inner();", "ENameError(39) => undefined - nope"},
+      {"v = nope + (o.put(1) = 2);", "ENameError(39) => undefined - nope"},
+      {"v = nope + p.callBack(helper, 1);", "ENameError(39) => undefined - nope"},
+      {"v = nope + p.callBack(counted, 1);", "ENameError(39) => undefined - nope"},
+      {"v = nope + p.callHandler(helper);", "ENameError(39) => undefined - nope"},
+      {"v = nope + p.evalHere('helper(1)');", "ENameError(39) => undefined - nope"},
+      {"\nv = helper(1) +\n  nope;", "ENameError(40) => undefined - nope"},
+      {"v = bad();", "ENameError(32) => undefined - nope"},
+      {"v = p.callBack(bad);", "ENameError(32) => undefined - nope"},
+      {"v = p.callHandler(bad);", "ENameError(32) => undefined - nope"},
+      {"v = thrower();", "EThrow(35) => "},
+      {"try {\n  thrower();\n} catch (e) {\n  throw e;\n}", "EThrow(42) => "},
+      {"try {\n  p.callBack(thrower);\n} catch (e) {\n  helper(1);\n  throw e;\n}", "EThrow(43) => "},
+  };
+  for (const Case& c : cases) {
+    err.clear();
+    errors.clear();
+    std::string source = decls + c.tail;
+    EXPECT_EQ(Run(source), 0) << c.tail;
+    std::string report = std::string("Exception: ") + c.report;
+    EXPECT_EQ(err, report + "\r\n") << c.tail;
+    size_t open = report.find('('), close = report.find(')');
+    std::string line = report.substr(open + 1, close - open - 1);
+    EXPECT_EQ(errors, std::vector<std::string>{line + ":" + report}) << c.tail;
   }
 }
 
