@@ -73,10 +73,15 @@ const TJPublishedNames& publishedNamesOf(const TJVCLPersistent& wrapper, const r
   std::vector<std::string> own;
   GetPublishedNames(&wrapper, own, false);
   names.insert(names.end(), own.begin(), own.end());
+  // A name both publish is listed where the object has it, spelt as the wrapper, whose property
+  // answers for it.
   std::vector<std::string> listed;
-  for (const std::string& name : names)
-    if (std::none_of(listed.begin(), listed.end(), [&](const std::string& seen) { return rt::sameText(seen, name); }))
-      listed.push_back(name);
+  auto same = [](const std::string& name) { return [&name](const std::string& other) { return rt::sameText(other, name); }; };
+  for (const std::string& name : names) {
+    if (std::any_of(listed.begin(), listed.end(), same(name))) continue;
+    auto ownSpelling = std::find_if(own.begin(), own.end(), same(name));
+    listed.push_back(ownSpelling != own.end() ? *ownSpelling : name);
+  }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return rt::compareText(a, b) < 0; });
   names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return rt::sameText(a, b); }),
               names.end());
