@@ -22,6 +22,7 @@
 #include "net/url.h"
 #include "net/wsa_errors.h"
 #include "platform/rt/numtext.h"
+#include "support/regular_file.h"
 
 namespace net {
 
@@ -547,8 +548,16 @@ void TgFTP::ListCommand(const std::string& command, TFTPDirectoryList& target, b
     if (OnTransferStart) OnTransferStart(*this);
     target.Clear();
     std::string line;
+    // A server that never ends the listing must not take all memory: past the limit of every
+    // reader of endless sources the listing fails.
+    size_t received = 0;
     while (!IsClosed(DataSocket)) {
       ReadLineFrom(DataSocket, line);
+      received += line.size() + 1;
+      if (received > support::kUnboundedReadLimit) {
+        target.Clear();
+        throw EProtocolError(0, "ftp", "listing longer than " + std::to_string(support::kUnboundedReadLimit >> 20) + " MiB");
+      }
       if (line.empty()) continue;
       if (!ParseListing) {
         if (OnListLine) OnListLine(line);

@@ -22,6 +22,13 @@ std::string trim(const std::string& s) {
 
 bool hasLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// A name in a message: in quotes, its line breaks shown as \r and \n.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  return out + "\"";
+}
+
 // Splits text at CR LF, LF or CR.
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -118,13 +125,18 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  if (hasLineEnd(section) || section.find(']') != std::string::npos)
-    throw EIniFileError("bad section name: " + section);
+  auto refuse = [](const std::string& what, const std::string& name, const std::string& why) {
+    throw EIniNameError(what + " " + quoted(name) + " " + why);
+  };
+  if (hasLineEnd(section)) refuse("section", section, "holds a line break");
+  if (section.find(']') != std::string::npos) refuse("section", section, "holds \"]\"");
   std::string k = trim(key);
-  if (k.empty() || hasLineEnd(k) || k.find('=') != std::string::npos || k.front() == ';' || k.front() == '#' ||
-      k.front() == '[')
-    throw EIniFileError("bad key name: " + key);
-  if (hasLineEnd(value)) throw EIniFileError("a value cannot hold a line end");
+  if (k.empty()) refuse("key", key, "is empty");
+  if (hasLineEnd(k)) refuse("key", key, "holds a line break");
+  if (k.find('=') != std::string::npos) refuse("key", key, "holds \"=\"");
+  if (k.front() == ';' || k.front() == '#' || k.front() == '[')
+    refuse("key", key, std::string("starts with \"") + k.front() + "\"");
+  if (hasLineEnd(value)) refuse("the value of key", key, "holds a line break");
   Section* s = find(section);
   if (!s) {
     sections_.push_back({section, {}});

@@ -22,6 +22,13 @@ class EIniFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A section, key or value WriteString refuses; the message names it and says why, as in
+// `key "a=b" holds "="`.
+class EIniNameError : public EIniFileError {
+ public:
+  using EIniFileError::EIniFileError;
+};
+
 class TMemIniFile {
  public:
   // Reads the file; a file that does not exist gives an empty set. Throws EIniFileError when the
@@ -35,9 +42,10 @@ class TMemIniFile {
   bool ValueExists(const std::string& section, const std::string& key) const;
   // The value, or `defaultValue` when the key is not there.
   std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
-  // Sets the key's value, adding the section and the key as needed. Throws EIniFileError for a
-  // section name holding "]" or a line end, an empty key or one holding "=" or a line end, or a
-  // value holding a line end: written out, they would read back as other sections or keys.
+  // Sets the key's value, adding the section and the key as needed. Throws EIniNameError for a
+  // section name holding "]" or a line break, a key that is empty (blanks around it are dropped),
+  // holds "=" or a line break or starts with ";", "#" or "[", or a value holding a line break:
+  // written out, they would read back as comments or as other sections or keys.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void DeleteKey(const std::string& section, const std::string& key);
   void EraseSection(const std::string& section);

@@ -1,21 +1,24 @@
-// The registry of the current user: keys holding subkeys and named string values, kept in one file
-// per user ($XDG_CONFIG_HOME/brscript/registry.reg, ~/.config when the variable is not set).
+// The registry of the current user: keys holding subkeys and named string values, kept in one
+// SQLite database per user ($XDG_CONFIG_HOME/brscript/registry.db, ~/.config when the variable is
+// not set), made with permissions 0600 along with its folder on the first write.
 //
-// The file reads like a registry export:
-//   ; registry store v1
-//   [HKEY_CURRENT_USER\Software\Example\Settings]
-//   "Name"="text with \"quotes\", \\ backslashes and \n line ends"
-// A key exists when it has a header or is the beginning of one; its subkeys are the names that
-// follow it in the headers. Key paths are separated by "\" (empty parts are dropped); key and value
-// names are compared ignoring ASCII letter case and keep the case they were made with.
+// A key exists when it was made or is the beginning of one that was; its subkeys are the names that
+// follow it. Key paths are separated by "\" (empty parts are dropped); key and value names are
+// compared ignoring ASCII letter case and keep the case they were made with. Value names come in
+// the order they were first written, subkey names sorted ignoring case.
 //
-// Every operation takes an flock(2) lock on "<file>.lock" (shared to read, exclusive to change),
-// reads the file again (another process may have changed it), and a change is written at once through a
-// temporary file and a rename: each write is whole and immediate, and writers in several processes
-// lose none of each other's values.
+// Every change is its own transaction, committed before the call returns: another process sees it
+// at once, writers in several processes wait for each other (up to a busy timeout) and lose none of
+// each other's values, and a process killed at any point loses nothing it had written. The database
+// runs in WAL mode with synchronous=NORMAL, so only a power loss could take back the last commits.
+//
+// The text store of earlier versions (registry.reg beside the database: a registry export under a
+// lock file) is taken over once, in the transaction that makes the database; it is left where it
+// was, unchanged and no longer read.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,13 +33,17 @@ class ERegistryError : public std::runtime_error {
 
 class TRegistryStore {
  public:
-  // The store in `path` (DefaultPath() when empty).
+  // The store in `path` (DefaultPath() when empty). Nothing is opened until the first operation;
+  // copies share one connection.
   explicit TRegistryStore(std::string path = "");
   static std::string DefaultPath();
+  // The text store of earlier versions that the store at `path` takes over: registry.reg beside it.
+  static std::string LegacyPath(const std::string& path);
   const std::string& Path() const { return path_; }
 
-  // Reads throw ERegistryError when the file cannot be read, changes when it cannot be written
-  // (nothing has changed then) or when a name cannot be stored (a line end in a key name).
+  // Reads throw ERegistryError when the store cannot be read, changes when it cannot be written
+  // (nothing has changed then). Reading a store nobody has written yet finds nothing and makes
+  // nothing.
   bool KeyExists(const std::string& key);
   std::vector<std::string> SubKeys(const std::string& key);
   std::vector<std::string> ValueNames(const std::string& key);
@@ -54,18 +61,13 @@ class TRegistryStore {
   static std::string Join(const std::string& key, const std::string& sub);
 
  private:
-  struct Key {
-    std::string path;  // parts joined by "\", as first written
-    std::vector<std::pair<std::string, std::string>> values;
-  };
-  class Lock;
-  void load();  // under the lock
-  void save();  // under the exclusive lock
-  Key* findKey(const std::string& normal);
-  Key& makeKey(const std::string& normal);
+  class Db;
+  // The open database; null when `create` is false and there is nothing to read yet.
+  Db* db(bool create);
+  int64_t makeKey(Db& db, const std::string& normal);
 
   std::string path_;
-  std::vector<Key> keys_;
+  std::shared_ptr<Db> db_;
 };
 
 // Sections over a registry key: a section is a subkey, its keys are the subkey's values; the empty
@@ -80,7 +82,9 @@ class TRegIniFile {
   void WriteString(const std::string& section, const std::string& ident, const std::string& value);
   void DeleteKey(const std::string& section, const std::string& ident);
   void EraseSection(const std::string& section);
+  // The value names of the section in the order they were first written.
   std::vector<std::string> ReadSection(const std::string& section);
+  // The subkey names, sorted ignoring case.
   std::vector<std::string> ReadSections();
 
  private:

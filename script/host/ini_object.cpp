@@ -82,7 +82,14 @@ void TJBaseIniObject::DoSectionExists(TJValueList* args, TJValue& result) {
 void TJBaseIniObject::DoWrite(TJValueList* args, TJValue& result) {
   if (!IsParam3(args)) Fail("write");
   std::string section = AsString(&(*args)[0]), key = AsString(&(*args)[1]), value = AsString(&(*args)[2]);
-  Run("write", [&] { WriteString(section, key, value); });
+  Run("write", [&] {
+    try {
+      WriteString(section, key, value);
+    } catch (const support::EIniNameError& e) {
+      // A refusal says what was refused and why; any other failure is the plain message.
+      ThrowError(kIniError, "write error: " + StoreName() + ": " + e.what());
+    }
+  });
   result.SetObject(this);
 }
 

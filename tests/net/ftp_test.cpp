@@ -3,6 +3,7 @@
 #include "net/ftp.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -397,6 +398,36 @@ TEST(FtpReplies, PassiveReplyThatIsNoAddressFails) {
     EXPECT_EQ(e.Protocol, "ftp pasv");
   }
   EXPECT_EQ(ftp.count("err>PASVコマンドを失敗しました"), 1);
+}
+
+// A server whose listing never ends: the client stops at the read limit of endless sources with an
+// error, for a LIST and an NLST alike, instead of holding all it is sent.
+TEST(FtpReplies, EndlessListingFailsAtTheReadLimit) {
+  for (const std::string command : {"LIST", "NLST"}) {
+    // Four times the limit, then the end: a client without the limit takes it all and succeeds.
+    nettest::LoopbackPeer data([](int fd) {
+      std::string block;
+      for (int i = 0; i < 1000; ++i)
+        block += "-rw-r--r-- 1 user group 1 Jan 01 00:00 " + std::string(200, 'n') + std::to_string(i) + "\r\n";
+      for (size_t sent = 0; sent < 4 * (size_t(16) << 20); sent += block.size())
+        if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) != ssize_t(block.size())) return;
+    });
+    std::string pasv = "227 Entering Passive Mode (127,0,0,1," + std::to_string(data.port() >> 8) + "," +
+                       std::to_string(data.port() & 255) + ")\r\n";
+    ScriptedServer server("220 ok\r\n", {"331 p\r\n", "230 in\r\n", "200 type\r\n", pasv, "150 here\r\n",
+                                         "226 done\r\n", "221 Bye\r\n"});
+    Client ftp(server.peer.port(), true);
+    ftp.Connect();
+    try {
+      command == "LIST" ? ftp.ReadDirectory() : ftp.NList();
+      ADD_FAILURE() << command << " took " << ftp.DirectoryList.Count() << " lines of an endless listing";
+    } catch (const net::EProtocolError& e) {
+      EXPECT_EQ(e.message(), "listing longer than 16 MiB") << command;
+    }
+    EXPECT_EQ(ftp.DirectoryList.Count(), 0) << command;
+    EXPECT_FALSE(ftp.Busy);
+    EXPECT_EQ(ftp.count("err>" + command + "コマンドを失敗しました"), 1) << command;
+  }
 }
 
 }  // namespace

@@ -70,11 +70,24 @@ TEST(MemIniFile, ChangesStayInMemoryUntilUpdate) {
 TEST(MemIniFile, RefusesWhatWouldReadBackAsOtherSectionsOrKeys) {
   TempDir dir;
   TMemIniFile ini(dir.file("c.ini"));
-  EXPECT_THROW(ini.WriteString("s", "k", "1\r\n[evil]\r\nx=2"), EIniFileError);
-  EXPECT_THROW(ini.WriteString("s]x", "k", "1"), EIniFileError);
-  EXPECT_THROW(ini.WriteString("s", "a=b", "1"), EIniFileError);
-  EXPECT_THROW(ini.WriteString("s", " ", "1"), EIniFileError);
-  EXPECT_THROW(ini.WriteString("s", ";k", "1"), EIniFileError);
+  // Each refusal names what it refuses and why.
+  auto refusal = [&](const std::string& section, const std::string& key, const std::string& value) {
+    try {
+      ini.WriteString(section, key, value);
+    } catch (const EIniNameError& e) {
+      return std::string(e.what());
+    }
+    return std::string("written");
+  };
+  EXPECT_EQ(refusal("s", "k", "1\r\n[evil]\r\nx=2"), "the value of key \"k\" holds a line break");
+  EXPECT_EQ(refusal("s]x", "k", "1"), "section \"s]x\" holds \"]\"");
+  EXPECT_EQ(refusal("s\nx", "k", "1"), "section \"s\\nx\" holds a line break");
+  EXPECT_EQ(refusal("s", "a=b", "1"), "key \"a=b\" holds \"=\"");
+  EXPECT_EQ(refusal("s", "a\rb", "1"), "key \"a\\rb\" holds a line break");
+  EXPECT_EQ(refusal("s", " ", "1"), "key \" \" is empty");
+  EXPECT_EQ(refusal("s", " ;k", "1"), "key \" ;k\" starts with \";\"");
+  EXPECT_EQ(refusal("s", "#k", "1"), "key \"#k\" starts with \"#\"");
+  EXPECT_EQ(refusal("s", "[k]", "1"), "key \"[k]\" starts with \"[\"");
   EXPECT_FALSE(ini.SectionExists("s"));
   // A file that exists but cannot be read, and a file that cannot be written.
   EXPECT_THROW(TMemIniFile bad(dir.path()), EIniFileError);

@@ -18,7 +18,6 @@ println(other.readSections().commaText);
 var quoted = "say \"hi\" \\ and\r\nmore";
 r.write("Settings", "Odd", quoted);
 println(other.read("Settings", "odd", "") == quoted);
-var store = new Strings().loadFromFile("home/.config/brscript/registry.reg");
-for (var i = 0; i < store.length; i++) println("| " + store[i]);
+println(new File("home/.config/brscript/registry.db").exists());
 try { r.read("a", "b"); } catch (e) { println("read: " + e); }
 try { new RegIni(); } catch (e) { println("no key: " + e); }
