@@ -1,7 +1,6 @@
 #include "script/host/base_socket_object.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "net/socket.h"
 #include "platform/rt/persistent.h"
@@ -19,9 +18,9 @@ const rt::ClassInfo& TJBaseSocketObject::StaticClassInfo() {
       rt::ClassBuilder<TJBaseSocketObject>("TJBaseSocketObject", &TJObject::StaticClassInfo())
           .property("timeout", &TJBaseSocketObject::GetTimeout, &TJBaseSocketObject::SetTimeout)
           .property("debug", &TJBaseSocketObject::Debug, &TJBaseSocketObject::SetDebug)
-          .property("bytesRead", &TJBaseSocketObject::GetBytesRead)
-          .property("bytesTotal", &TJBaseSocketObject::GetBytesTotal)
-          .property("bytesWrote", &TJBaseSocketObject::GetBytesWrote)
+          .property("bytesRead", &TJBaseSocketObject::BytesRead)
+          .property("bytesTotal", &TJBaseSocketObject::BytesTotal)
+          .property("bytesWrote", &TJBaseSocketObject::BytesWrote)
           .build();
   return info;
 }
@@ -32,12 +31,6 @@ TJBaseSocketObject::TJBaseSocketObject(TJBaseEngine* engine, TJValueList* param)
 void TJBaseSocketObject::Dispose() {
   PrintHook = nullptr;
   TJObject::Dispose();
-}
-
-int32_t TJBaseSocketObject::Clamp32(int64_t value) {
-  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-  return int32_t(value > kMax ? kMax : value < kMin ? kMin : value);
 }
 
 const std::string& TJBaseSocketObject::LocalFile(const std::string& name, const char* failure) {

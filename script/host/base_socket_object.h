@@ -19,6 +19,7 @@
 
 #include "script/core/object.h"
 #include "script/core/value.h"
+#include "script/host/file_size.h"
 
 #include "net/socket.h"
 
@@ -63,14 +64,15 @@ class TJBaseSocketObject : public engine::TJObject {
   // `bytesTotal`, `bytesWrote`).
   virtual int32_t GetTimeout() const = 0;
   virtual void SetTimeout(int32_t seconds) = 0;
-  virtual int32_t GetBytesRead() const = 0;
-  virtual int32_t GetBytesTotal() const = 0;
-  virtual int32_t GetBytesWrote() const = 0;
+  virtual int64_t GetBytesRead() const = 0;
+  virtual int64_t GetBytesTotal() const = 0;
+  virtual int64_t GetBytesWrote() const = 0;
+  // The counters as published: whole, past 2 GiB too.
+  rt::Variant BytesRead() const { return FileSizeVariant(GetBytesRead()); }
+  rt::Variant BytesTotal() const { return FileSizeVariant(GetBytesTotal()); }
+  rt::Variant BytesWrote() const { return FileSizeVariant(GetBytesWrote()); }
 
   void Dispose() override;
-
-  // A 64-bit counter as a script integer: held at the largest 32-bit value instead of wrapping.
-  static int32_t Clamp32(int64_t value);
 
  protected:
   // Runs `work` under the guard described above; `failure` is the method's message.

@@ -68,9 +68,9 @@ class TJFtpObject : public TJBaseSocketObject {
 
   int32_t GetTimeout() const override { return Client().Timeout; }
   void SetTimeout(int32_t seconds) override { Client().Timeout = seconds; }
-  int32_t GetBytesRead() const override { return Clamp32(Client().BytesRead); }
-  int32_t GetBytesTotal() const override { return Clamp32(Client().BytesTotal); }
-  int32_t GetBytesWrote() const override { return Clamp32(Client().BytesWritten); }
+  int64_t GetBytesRead() const override { return Client().BytesRead; }
+  int64_t GetBytesTotal() const override { return Client().BytesTotal; }
+  int64_t GetBytesWrote() const override { return Client().BytesWritten; }
 
   void RegistMethods() override;
   void AfterCreate(engine::TJValueList* param) override;

@@ -39,7 +39,7 @@ class TJHTTPObject : public TJBaseSocketObject {
   std::string Version() const { return Client().HttpVersion; }
   void SetVersion(std::string value) { Client().HttpVersion = std::move(value); }
   // -1 also when the request sent last got no answer: the client still holds an older length.
-  int32_t Length() const { return answered_ ? Clamp32(Client().ContentLength) : -1; }
+  rt::Variant Length() const { return FileSizeVariant(answered_ ? Client().ContentLength : -1); }
   bool AutoRedirect() const { return Client().AutoRedirect; }
   void SetAutoRedirect(bool value) { Client().AutoRedirect = value; }
   std::string Proxy() const { return Client().Proxy; }
@@ -47,9 +47,9 @@ class TJHTTPObject : public TJBaseSocketObject {
 
   int32_t GetTimeout() const override { return Client().Timeout; }
   void SetTimeout(int32_t seconds) override { Client().Timeout = seconds; }
-  int32_t GetBytesRead() const override { return Clamp32(Client().BytesRead); }
-  int32_t GetBytesTotal() const override { return Clamp32(Client().BytesTotal); }
-  int32_t GetBytesWrote() const override { return Clamp32(Client().BytesWritten); }
+  int64_t GetBytesRead() const override { return Client().BytesRead; }
+  int64_t GetBytesTotal() const override { return Client().BytesTotal; }
+  int64_t GetBytesWrote() const override { return Client().BytesWritten; }
 
   void RegistMethods() override;
   void AfterCreate(engine::TJValueList* param) override;

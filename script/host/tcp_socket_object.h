@@ -36,9 +36,9 @@ class TJTCPSocketObject : public TJBaseSocketObject {
 
   int32_t GetTimeout() const override { return Socket().Timeout; }
   void SetTimeout(int32_t seconds) override { Socket().Timeout = seconds; }
-  int32_t GetBytesRead() const override { return Clamp32(Socket().BytesRead); }
-  int32_t GetBytesTotal() const override { return Clamp32(Socket().BytesTotal); }
-  int32_t GetBytesWrote() const override { return Clamp32(Socket().BytesWritten); }
+  int64_t GetBytesRead() const override { return Socket().BytesRead; }
+  int64_t GetBytesTotal() const override { return Socket().BytesTotal; }
+  int64_t GetBytesWrote() const override { return Socket().BytesWritten; }
 
   void RegistMethods() override;
   void Dispose() override;

@@ -29,6 +29,12 @@ class DragPeersTest : public guitest::QtScriptTest {
   static void press(QWidget* w, QPoint p) { QTest::mousePress(windowOf(w), Qt::LeftButton, {}, at(w, p)); }
   static void move(QWidget* w, QPoint p) { QTest::mouseMove(windowOf(w), at(w, p)); }
   static void release(QWidget* w, QPoint p) { QTest::mouseRelease(windowOf(w), Qt::LeftButton, {}, at(w, p)); }
+  // Pressed on `source`, moved past the drag distance, then over `over` at `p`.
+  static void dragOver(QWidget* source, QWidget* over, QPoint p) {
+    press(source, {30, 30});
+    move(source, {50, 30});
+    move(over, p);
+  }
   static Qt::CursorShape cursor() {
     return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
   }
@@ -103,26 +109,20 @@ TEST_F(DragPeersTest, PanelOntoPanelThenARefusedDropAndEscape) {
   QWidget *a, *b, *c = Child("Drag", "C");
   shown("A", "B", a, b);
   ASSERT_TRUE(c && Exposed(c));
-  press(a, {30, 30});
-  move(a, {50, 30});
-  move(b, {10, 12});
+  dragOver(a, b, {10, 12});
   release(b, {10, 12});
   EXPECT_EQ(out, "B dsDragEnter 10,12\r\nB dsDragLeave 10,12\r\ndrop A 10,12\r\nend B 10,12\r\n");
 
   // Refused by C: no drop, no target; the cursor says so before the release.
   out.clear();
-  press(a, {30, 30});
-  move(a, {50, 30});
-  move(c, {20, 22});
+  dragOver(a, c, {20, 22});
   EXPECT_EQ(cursor(), Qt::ForbiddenCursor);
   release(c, {20, 22});
   EXPECT_EQ(out, "C dsDragEnter 20,22\r\nC dsDragLeave 20,22\r\nend null 0,0\r\n");
 
   // Escape while over the target; the release after it drops nothing.
   out.clear();
-  press(a, {30, 30});
-  move(a, {50, 30});
-  move(b, {5, 6});
+  dragOver(a, b, {5, 6});
   QTest::keyClick(windowOf(a), Qt::Key_Escape);
   EXPECT_FALSE(fw::DragActive());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -146,9 +146,7 @@ TEST_F(DragPeersTest, DropHandlerThatReleasesTheFormAndPumps) {
   )");
   QWidget *a, *b;
   shown("A", "B", a, b);
-  press(a, {20, 20});
-  move(a, {40, 20});
-  move(b, {30, 30});
+  dragOver(a, b, {30, 30});
   release(b, {30, 30});
   EXPECT_FALSE(fw::DragActive());
   EXPECT_TRUE(QTest::qWaitFor(

@@ -146,7 +146,8 @@ TEST(FTPObject, FilePropertiesOfAListing) {
   EXPECT_NE(entry.vObject()->ToString(nullptr).find("prop.txt"), std::string::npos);
 }
 
-// A file past 4 GiB on the server (sparse) lists with its true size; a resume position that is no
+// A file past 4 GiB on the server (sparse) lists with its true size, and the byte counters of a
+// transfer go past 32 bits too; a resume position that is no
 // whole number of bytes is an error.
 TEST(FTPObject, SizesAndPositionsPastThirtyTwoBits) {
   std::string root = nettest::MakeFolder() + "/big";
@@ -164,6 +165,10 @@ TEST(FTPObject, SizesAndPositionsPastThirtyTwoBits) {
   TJValue entry;
   array->GetItem(0, entry);
   TJValue size = Get(entry, "size");
+  EXPECT_EQ(AsDouble(&size), 5368709120.0);
+  // The transfer counters of such a file.
+  static_cast<host::TJFtpObject*>(value.vObject())->Client().BytesTotal = int64_t(5) << 30;
+  size = Get(value, "bytesTotal");
   EXPECT_EQ(AsDouble(&size), 5368709120.0);
 
   std::string local = nettest::MakeFolder() + "/up.txt";
