@@ -1,6 +1,7 @@
 // Expressions: operators in their fixed evaluation order, names, typeof and the conditions of
 // statements. Assignment, member access, calls and function values have files of their own.
 #include <cmath>
+#include <memory>
 #include <typeinfo>
 
 #include "script/core/engine.h"
@@ -80,6 +81,70 @@ double NumberOf(const TJValue& v) { return v.ValueType() == vtInteger ? double(v
   return FastNumeric(code, left, right, out) || FastText(code, left, right, out);
 }
 
+// left op right into out. `left` is `leftScratch` when the left value is the operator's own, or a
+// parameter's slot read in place (`inPlace`).
+[[gnu::always_inline]] inline void Apply(TJExprCode code, const TJValue* left, TJValue& leftScratch, bool inPlace,
+                                         const TJValue& right, TJValue& out) {
+  if (FastNumeric(code, *left, right, out)) return;
+  if (inPlace) {
+    leftScratch = *left;  // the general routines may run script code that assigns the parameter
+    left = &leftScratch;
+  }
+  // A text made by the left operand and held by nothing else (a + b + c ...) grows in place.
+  if (code == ecAdd && left == &leftScratch && !inPlace && leftScratch.vStringRep() &&
+      leftScratch.vStringRep()->refs == 1 && leftScratch.AppendString(right)) {
+    out = std::move(leftScratch);
+    return;
+  }
+  if (IsArithmetic(code))
+    CalcBinary(code, *left, right, out);
+  else
+    CalcLogical(code, *left, right, out);
+}
+
+// The nodes of a run along left operands (see TJRun), top first: on the stack for the short runs
+// of everyday code, on the heap for long ones. A step is a node and whatever is kept with it.
+struct RunNode {
+  explicit RunNode(const TJExpr* n) : node(n) {}
+  const TJExpr* node;
+};
+struct RunOperand {
+  explicit RunOperand(const TJExpr* n) : node(n) {}
+  const TJExpr* node;
+  const TJValue* right = nullptr;  // the value of the node's right operand
+  TJValue value;                   // where that value is, unless it is a constant's
+};
+
+template <class Step>
+class RunSteps {
+ public:
+  explicit RunSteps(const TJExpr* top) {
+    TJRun run = RunOf(top->Code);
+    size_t count = 1;
+    for (const TJExpr* p = top->Left; RunOf(p->Code) == run; p = p->Left) ++count;
+    if (count > kInline) steps_ = static_cast<Step*>(::operator new(count * sizeof(Step)));
+    const TJExpr* p = top;
+    for (size_t i = 0; i < count; ++i, p = p->Left) new (&steps_[i]) Step(p);
+    count_ = count;
+  }
+  ~RunSteps() {
+    std::destroy_n(steps_, count_);
+    if (count_ > kInline) ::operator delete(steps_);
+  }
+  RunSteps(const RunSteps&) = delete;
+  RunSteps& operator=(const RunSteps&) = delete;
+  size_t size() const { return count_; }
+  Step& operator[](size_t i) { return steps_[i]; }
+  // The left operand of the lowest node: the run's first operand.
+  const TJExpr* First() const { return steps_[count_ - 1].node->Left; }
+
+ private:
+  static constexpr size_t kInline = 6;
+  alignas(Step) unsigned char inline_[kInline * sizeof(Step)];  // only the steps in use are made
+  Step* steps_ = reinterpret_cast<Step*>(inline_);
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 // The common forms go straight to their own routines; this stays small, so that the deep recursion
@@ -149,6 +214,10 @@ void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
 void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
   switch (e->Code) {
     case ecComma: {
+      if (RunOf(e->Left->Code) == TJRun::Comma) {
+        EvalCommaRun(e, out, flags & efDeclare);
+        return;
+      }
       TJValue first;
       Eval(e->Left, first, flags & efDeclare);
       Eval(e->Right, out, flags & efDeclare);
@@ -214,16 +283,13 @@ void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
     }
     case ecOr:
     case ecAnd: {
-      // Only as much as decides the answer is evaluated; the answer is always a Boolean.
-      TJValue side;
-      Eval(e->Left, side);
-      bool left = Truth(side);
-      if (left == (e->Code == ecOr)) {
-        out.SetBool(left);
+      if (RunOf(e->Left->Code) == TJRun::ShortCircuit) {
+        EvalShortCircuitRun(e, out);
         return;
       }
-      Eval(e->Right, side);
-      out.SetBool(Truth(side));
+      TJValue side;
+      Eval(e->Left, side);
+      out.SetBool(Decide(e, Truth(side), side));
       return;
     }
     case ecConditional:
@@ -277,6 +343,7 @@ void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
 }
 
 bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk) {
+  if (e->RunLength >= kOperatorLoop) return EvalOperatorRun(e, out, thrownOk);
   // The right operand first, then the left one. The left one, evaluated last, may be read in its
   // place when it is a parameter: nothing runs between that read and the arithmetic on numbers.
   TJValue rightScratch;
@@ -297,22 +364,79 @@ bool TJEngine::EvalBinaryInGeneral(const TJExpr* e, TJValue& out, bool thrownOk)
     if (thrownOk ? EvalOrThrown(e->Left, leftScratch) : (Eval(e->Left, leftScratch), false)) return true;
     left = &leftScratch;
   }
-  if (FastNumeric(e->Code, *left, right, out)) return false;
-  if (inPlace) {
-    leftScratch = *left;  // the general routines may run script code that assigns the parameter
-    left = &leftScratch;
-  }
-  // A text made by the left operand and held by nothing else (a + b + c ...) grows in place.
-  if (e->Code == ecAdd && left == &leftScratch && !inPlace && leftScratch.vStringRep() &&
-      leftScratch.vStringRep()->refs == 1 && leftScratch.AppendString(right)) {
-    out = std::move(leftScratch);
-    return false;
-  }
-  if (IsArithmetic(e->Code))
-    CalcBinary(e->Code, *left, right, out);
-  else
-    CalcLogical(e->Code, *left, right, out);
+  Apply(e->Code, left, leftScratch, inPlace, right, out);
   return false;
+}
+
+// A run of operators along left operands, ((a op b) op c) op d ..., in a loop: each operator's right
+// operand first, from the last operator to the first, then the first operand, then the operators
+// from the first on. That is the order recursion would give, without a native frame per operator.
+bool TJEngine::EvalOperatorRun(const TJExpr* e, TJValue& out, bool thrownOk) {
+  RunSteps<RunOperand> steps(e);
+  size_t count = steps.size();
+  for (size_t i = 0; i < count; ++i) {
+    RunOperand& step = steps[i];
+    const TJExpr* right = step.node->Right;
+    step.right = &step.value;
+    if (right->Code == ecConstant)
+      step.right = &right->Value;
+    else if (thrownOk ? EvalOrThrown(right, step.value) : (Eval(right, step.value), false))
+      return true;
+  }
+  // The value so far alternates between two places: each operator reads one and makes the other.
+  const TJExpr* first = steps.First();
+  TJValue acc[2];
+  size_t k = 0;
+  const TJValue* left;
+  bool inPlace = false;
+  if (first->Code == ecConstant) {
+    left = &first->Value;
+  } else if ((left = ParameterSlot(first))) {
+    inPlace = true;
+  } else {
+    if (thrownOk ? EvalOrThrown(first, acc[0]) : (Eval(first, acc[0]), false)) return true;
+    left = &acc[0];
+  }
+  for (size_t i = count; i-- > 1; k ^= 1) {
+    Apply(steps[i].node->Code, left, acc[k], inPlace, *steps[i].right, acc[k ^ 1]);
+    left = &acc[k ^ 1];
+    inPlace = false;
+  }
+  Apply(e->Code, left, acc[k], inPlace, *steps[0].right, out);
+  return false;
+}
+
+// A run of || and && along left operands, in a loop: only as much as decides each answer is
+// evaluated, and each answer is a Boolean (so is a single one's, see EvalOther).
+void TJEngine::EvalShortCircuitRun(const TJExpr* e, TJValue& out) {
+  RunSteps<RunNode> steps(e);
+  TJValue side;
+  Eval(steps.First(), side);
+  bool answer = Truth(side);
+  for (size_t i = steps.size(); i-- > 0;) answer = Decide(steps[i].node, answer, side);
+  out.SetBool(answer);
+}
+
+// The answer of a || or && whose left operand gave `left`: the right operand is evaluated (into
+// `scratch`) only when the left one does not decide.
+bool TJEngine::Decide(const TJExpr* e, bool left, TJValue& scratch) {
+  if (left == (e->Code == ecOr)) return left;
+  Eval(e->Right, scratch);
+  return Truth(scratch);
+}
+
+// A run of commas, in a loop: left to right, the last value the answer.
+void TJEngine::EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags) {
+  RunSteps<RunNode> steps(e);
+  {
+    TJValue ignored;
+    Eval(steps.First(), ignored, flags);
+  }
+  for (size_t i = steps.size(); i-- > 1;) {
+    TJValue ignored;
+    Eval(steps[i].node->Right, ignored, flags);
+  }
+  Eval(e->Right, out, flags);
 }
 
 bool TJEngine::EvalItems(const TJExpr* e, TJValueList& list, bool thrownOk) {

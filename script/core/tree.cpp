@@ -60,6 +60,12 @@ TJExpr* TJExprFactory::MakeUnary(TJExprCode code, TJExpr* operand) {
 
 TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) {
   if (IsConstant(left) && IsConstant(right) && (FoldsArithmetic(code) || FoldsLogical(code))) {
+    // A text folded with what follows grows in place, so that a long chain of texts folds in time
+    // that grows with its length.
+    if (code == ecAdd && left->Value.AppendString(right->Value)) {
+      right->Value.Clear();
+      return left;
+    }
     TJValue result;
     if (FoldsArithmetic(code))
       CalcBinary(code, left->Value, right->Value, result);
@@ -73,7 +79,14 @@ TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) 
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
-  e->Depth = std::max(DepthOf(left), DepthOf(right)) + 1;
+  // The left operand of a run is walked in the same loop as this node: no level deeper (but the
+  // first few operators recurse).
+  TJRun run = RunOf(code);
+  bool sameRun = run != TJRun::None && left && RunOf(left->Code) == run;
+  if (run == TJRun::Operators) e->RunLength = uint8_t(std::min((sameRun ? left->RunLength : 0u) + 1, 255u));
+  bool walked = sameRun && (run != TJRun::Operators || e->RunLength >= kOperatorLoop);
+  uint32_t leftDepth = DepthOf(left) + (walked ? 0 : 1);
+  e->Depth = std::max(leftDepth, DepthOf(right) + 1);
   return e;
 }
 

@@ -3,12 +3,14 @@
 //
 // Lists (call arguments, array elements, object-literal properties) are held as a vector of items
 // in source order in the node that owns the list; the interpreter evaluates them from the last item
-// to the first. Nodes record their depth so that the parser can refuse trees too deep to walk.
+// to the first. Nodes record their depth so that the parser can refuse trees too deep to walk: the
+// depth of the interpreter's recursion over them (see TJRun), not the length of flat chains.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,34 @@ enum TJExprCode : uint8_t {
   ecDeclare = 63,  // the "var" of a for head
 };
 
+// The binary forms the interpreter evaluates along a run of left operands in a loop, not by
+// recursion: the operators that evaluate both operands (a + b * c - d ...), the short-circuit || and
+// && (a || b && c || d ...), and the comma. A left operand of the same run nests nothing, so a flat
+// chain of any length is as deep as its deepest operand. Operators recurse as usual up to
+// kOperatorLoop in a row (the (x * 31 + y) % m of everyday code, cheaper so), then loop.
+enum class TJRun : uint8_t { None, Operators, ShortCircuit, Comma };
+constexpr uint8_t kOperatorLoop = 8;
+
+constexpr TJRun RunOf(TJExprCode code) {
+  // Codes as bits: the interpreter asks for every binary operator it evaluates.
+  constexpr auto bits = [](std::initializer_list<TJExprCode> codes) {
+    uint64_t set = 0;
+    for (TJExprCode c : codes) set |= uint64_t(1) << c;
+    return set;
+  };
+  constexpr uint64_t operators =
+      bits({ecAdd, ecSub, ecDiv, ecMul, ecMod, ecIntDiv, ecOrBoth, ecAndBoth, ecShl, ecShr, ecUShr, ecLess,
+            ecGreater, ecLessEqual, ecGreaterEqual, ecEqual, ecNotEqual, ecStrictEqual, ecStrictNotEqual,
+            ecBitAnd, ecBitXor, ecBitOr});
+  constexpr uint64_t shortCircuit = bits({ecOr, ecAnd});
+  static_assert(ecDeclare < 64, "every code is a bit of a 64-bit set");
+  uint64_t bit = uint64_t(1) << (code & 63);
+  return operators & bit ? TJRun::Operators
+         : shortCircuit & bit ? TJRun::ShortCircuit
+         : code == ecComma    ? TJRun::Comma
+                              : TJRun::None;
+}
+
 // One expression node. Which fields a code uses:
 //   binary operators, comma, assignments: Left, Right
 //   unary operators, delete, void, typeof, ++/--, declaring wrapper: Left
@@ -98,6 +128,9 @@ enum TJExprCode : uint8_t {
 //   conditional: Left, Right, Third; function literal: Func
 struct TJExpr {
   TJExprCode Code = ecEmpty;
+  // For operators (TJRun::Operators): how many stand in a row along the left operands from this
+  // one down, itself included; counting stops at 255.
+  uint8_t RunLength = 0;
   uint32_t Depth = 1;
   TJExpr* Left = nullptr;
   TJExpr* Right = nullptr;

@@ -98,6 +98,8 @@ class TJRegExp {
   // Whole match and groups as text values (a group that spans all of the subject shares it),
   // made once per match.
   const std::vector<engine::TJValue>& GroupValues() const;
+  // Group `i` (below GroupCount) as GroupValues holds it, made into `out` alone.
+  void GroupValue(size_t i, engine::TJValue& out) const;
   // The text the last exec, replace or split worked on (or a script set).
   std::string Input() const { return std::string(input_.vString()); }
   const engine::TJValue& InputValue() const { return input_; }
@@ -122,6 +124,7 @@ class TJRegExp {
   engine::TJValue searched_;  // the text engine_ reads in place
   std::vector<Span> spans_;
   mutable std::vector<engine::TJValue> values_;  // GroupValues, empty until asked for
+  void makeGroupValue(size_t i, engine::TJValue& out) const;
 };
 
 class TJRegExpObject : public engine::TJObject {

@@ -602,3 +602,79 @@ TEST_F(EngineTest, ProgramsRunOneAfterAnotherBindTheirOwnParameters) {
   }
   EXPECT_EQ(err, "");
 }
+
+// A chain of one level's operators, however long, runs and gives what a short one gives: as a
+// statement, in a function, as an argument and in a code string. Nesting as deep is still a syntax
+// error, and one that a script can catch.
+TEST_F(EngineTest, LongFlatChainsRun) {
+  const int n = 100000;
+  auto chain = [](const std::string& first, const std::string& joint, int count) {
+    std::string s = first;
+    for (int i = 1; i < count; ++i) s += joint;
+    return s;
+  };
+  auto result = [this](const std::string& name) {
+    TJValue v;
+    if (!Eng().FindVariable(name, v)) return std::string("<missing>");
+    return AsString(&v);
+  };
+  const std::string values = "a = 1; z = 0; b = 2; c = 3; s = 'ab'; p = new Probe();\n";
+  struct Case {
+    std::string source;  // sets r
+    std::string expected;
+  };
+  std::string text = "<td>";
+  for (int i = 0; i < n; ++i) text += "ab</td>";
+  const std::vector<Case> cases = {
+      {"r = " + chain("a", " + a", n) + ";", std::to_string(n)},
+      {"r = " + chain("a", " - a", n) + ";", std::to_string(2 - n)},
+      {"r = " + chain("a", " + b * c", n) + ";", std::to_string(1 + 6 * (n - 1))},
+      {"r = " + chain("a", " * b % c", n) + ";", "2"},
+      {"r = " + chain("a", " ^ a", n) + ";", "0"},
+      {"r = " + chain("z", " | z", n) + " | a;", "1"},
+      {"r = " + chain("a", " << z", n) + ";", "1"},
+      {"r = " + chain("z", " || z", n) + " || a;", "true"},
+      {"r = " + chain("a", " && a", n) + " && z;", "false"},
+      {"r = " + chain("'<td>'", " + s + '</td>'", n + 1) + ";", text},
+      {"r = " + chain("'<td>'", " + 'ab</td>'", n + 1) + ";", text},
+      {"q = 0; r = (" + chain("q++", ", q++", n) + ", q);", std::to_string(n)},
+      {"function g(v) { return " + chain("v", " + v", n) + "; } r = g(1);", std::to_string(n)},
+      {"function h(x, y) { return x * y; } r = h(" + chain("a", " + a", n) + ", 2);", std::to_string(2 * n)},
+      {"r = p.evalHere('" + chain("a", " + b * c", n) + "');", std::to_string(1 + 6 * (n - 1))},
+      {"r = p.evalHere('" + chain("z", " || z", n) + " || a');", "true"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(values + c.source), 0) << c.source.substr(0, 40) << ": " << err;
+    EXPECT_EQ(result("r"), c.expected) << c.source.substr(0, 40);
+  }
+  // Operands right to left, as in a short chain; || stops at the first true operand.
+  std::string calls;
+  for (int k = 1; k <= n; ++k) calls += (k > 1 ? " + f(" : "f(") + std::to_string(k) + ")";
+  ASSERT_EQ(Run("order = 0; bad = 0; function f(k) { order++; if (k != " + std::to_string(n + 1) +
+                " - order) bad++; return 1; }\nr = " + calls + ";"),
+            0)
+      << err;
+  EXPECT_EQ(result("r") + " " + result("bad"), std::to_string(n) + " 0");
+  ASSERT_EQ(Run("count = 0; function f() { count++; return 0; }\nr = " + chain("f()", " || f()", n / 2) +
+                " || 1" + chain("", " || f()", n / 2) + ";"),
+            0)
+      << err;
+  EXPECT_EQ(result("r") + " " + result("count"), "true " + std::to_string(n / 2));
+  // Nesting stays limited, and the deepest nesting allowed runs: here each level a run of operators
+  // long enough to be walked in a loop.
+  const std::string level = chain("a", " + a", 2 * kOperatorLoop) + " + (";
+  int deepest = 0;
+  for (int levels = TJParser::kMaxNesting; levels > TJParser::kMaxNesting - 20 && !deepest; --levels) {
+    std::string runs;
+    for (int i = 0; i < levels; ++i) runs += level;
+    if (Run(values + "r = " + runs + "a" + std::string(levels, ')') + ";") != -100) deepest = levels;
+  }
+  ASSERT_GT(deepest, 0) << err;
+  EXPECT_EQ(result("r"), std::to_string(2 * kOperatorLoop * deepest + 1));
+  err.clear();
+  const std::string nested = std::string(n, '(') + "1" + std::string(n, ')');
+  ASSERT_EQ(Run(values + "try { p.evalHere('" + nested + "'); } catch (e) { r = e; }"), 0) << err;
+  EXPECT_EQ(result("r"), "ESyntaxError");
+  EXPECT_EQ(Run("r = " + nested + ";"), -100);
+  EXPECT_NE(err.find("too deeply nested"), std::string::npos) << err;
+}

@@ -233,14 +233,48 @@ TEST(Parser, DeepNestingIsASyntaxErrorNotACrash) {
   EXPECT_EQ(ParseText("x = " + std::string(deep, '[') + std::string(deep, ']') + ";").rfind("error: too deeply nested", 0), 0u);
   EXPECT_EQ(ParseText(std::string(deep, '{') + std::string(deep, '}')).rfind("error: too deeply nested", 0), 0u);
   EXPECT_EQ(ParseText("x = " + std::string(deep, '-') + "y;").rfind("error: too deeply nested", 0), 0u);
-  std::string chain = "x = a";
-  for (int i = 0; i < deep; ++i) chain += "+a";
-  EXPECT_EQ(ParseText(chain + ";").rfind("error: too deeply nested", 0), 0u);
-  std::string ifs;
-  for (int i = 0; i < deep; ++i) ifs += "if (a) ";
-  EXPECT_EQ(ParseText(ifs + "b;").rfind("error: too deeply nested", 0), 0u);
+  // Chains that nest: members, assignments, conditionals, statements.
+  auto repeated = [deep](const std::string& part) {
+    std::string text;
+    for (int i = 0; i < deep; ++i) text += part;
+    return text;
+  };
+  for (const std::string& source : {"x = a" + repeated(".a") + ";", repeated("a = ") + "1;",
+                                    "x = " + repeated("a ? b : ") + "c;", repeated("if (a) ") + "b;"})
+    EXPECT_EQ(ParseText(source).rfind("error: too deeply nested", 0), 0u) << source.substr(0, 20);
   // Ordinary depths parse.
   EXPECT_EQ(ParseText("x = " + std::string(200, '(') + "1" + std::string(200, ')') + ";"), "(= x 1)");
+}
+
+// Left-associative operators repeat in a loop and are evaluated in one: a chain of any length at one
+// level nests nothing, only its operands do.
+TEST(Parser, FlatChainsAreAsDeepAsTheirDeepestOperand) {
+  const int operands = 10 * TJParser::kMaxNesting;
+  const std::vector<std::string> joints = {" || ", " && ", " | ", " ^ ", " & ", " == ", " !== ", " < ",
+                                           " >= ", " << ", " >>> ", " + ", " - ", " * ", " % ", ", ",
+                                           " + b * c - ", " || b && "};
+  for (const std::string& joint : joints) {
+    std::string chain = "x = (a";
+    for (int i = 1; i < operands; ++i) chain += joint + "a";
+    TJParser parser;
+    parser.Source = chain + ");";
+    try {
+      ASSERT_TRUE(parser.Parse());
+    } catch (const EJSyntaxError& e) {
+      FAIL() << joint << ": " << e.message();
+    }
+    const TJExpr* assignment = parser.Root()->First->Expr;
+    ASSERT_EQ(assignment->Code, ecAssign) << joint;
+    EXPECT_LE(assignment->Depth, 2u * kOperatorLoop) << joint;
+  }
+  // An operand still counts at its own depth, first in the chain or later.
+  std::string chain = "a";
+  for (int i = 1; i < operands; ++i) chain += " + a";
+  std::string members = "a";
+  for (int i = 1; i < TJParser::kMaxNesting; ++i) members += ".b";
+  EXPECT_EQ(ParseText(members + ";").find("error"), std::string::npos);
+  EXPECT_EQ(ParseText(chain + " + " + members + " + a;").rfind("error: too deeply nested", 0), 0u);
+  EXPECT_EQ(ParseText(members + " + " + chain + ";").rfind("error: too deeply nested", 0), 0u);
 }
 
 TEST(Parser, CodeStringsBecomeFunctionExpressionsInTreesOfTheirOwn) {
