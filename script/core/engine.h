@@ -135,6 +135,21 @@ class TJEngine : public TJBaseEngine {
   // compares): a script function takes them straight into its parameters, no list between.
   void CallFunction(const TJValue& function, const TJValue* const* args, size_t count, TJValue& result,
                     TJObject* self);
+  // Writes argument `index` of a call into `slot` (undefined until then); borrowed for one call.
+  class TJArgFill {
+   public:
+    template <class F>
+    explicit TJArgFill(F& fill)
+        : context_(&fill), fill_([](void* c, size_t i, TJValue& slot) { (*static_cast<F*>(c))(i, slot); }) {}
+    void operator()(size_t index, TJValue& slot) const { fill_(context_, index, slot); }
+
+   private:
+    void* context_;
+    void (*fill_)(void*, size_t, TJValue&);
+  };
+  // The same with `count` arguments that `fill` makes where the call takes them: a script function
+  // asks only for those its parameters take, straight into them (a native's callback per match).
+  void CallFunction(const TJValue& function, size_t count, TJArgFill fill, TJValue& result, TJObject* self);
   // Compiles the text as the body of a function that returns it, bound to the running function's
   // scope, and calls it with `self` as this.
   void EvalCode(std::string_view text, TJObject* self, TJValue& result);
@@ -325,10 +340,13 @@ class TJEngine : public TJBaseEngine {
   // plain mode, parameters bound by place, no captured variables, a body that does not name
   // `arguments`, no watcher of new objects.
   bool BindsByPlace(TJFunctionImpl* f) const;
-  // The short way for a call from native code: the `count` values that `arg(i)` answers copied
-  // straight into the parameters. False (nothing done) where BindsByPlace says no.
-  template <class Arg>
-  bool CallWithValues(TJFunctionImpl* f, size_t count, Arg arg, TJValue& result, TJObject* self);
+  // The short way for a call from native code: of the `count` arguments, `fill(i, slot)` writes
+  // those the parameters take straight into them. False (nothing done) where BindsByPlace says no.
+  template <class Fill>
+  bool CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill, TJValue& result, TJObject* self);
+  // A call of `count` arguments that `fill(i, slot)` makes: CallWithValues, else through a list.
+  template <class Fill>
+  void CallFilled(const TJValue& function, size_t count, const Fill& fill, TJValue& result, TJObject* self);
   // Runs the body of the function `code` in the current scope; its return value into `result`.
   void RunBody(const TJStatement* code, TJValue& result, bool thrownOk);
   class CallFrame;

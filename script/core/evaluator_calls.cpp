@@ -234,7 +234,7 @@ void TJEngine::CallFunction(const TJValue& function, TJValueList* args, TJValue&
     case ftScript:
       if (TJFunctionImpl* impl = f->Impl(); impl && CallWithValues(
                                                  impl, args ? args->Items().size() : 0,
-                                                 [args](size_t i) -> const TJValue& { return args->Items()[i]; },
+                                                 [args](size_t i, TJValue& slot) { slot = args->Items()[i]; },
                                                  result, self))
         return;
       CallScript(f, args, result, self);
@@ -253,15 +253,26 @@ void TJEngine::CallFunction(const TJValue& function, TJValueList* args, TJValue&
 
 void TJEngine::CallFunction(const TJValue& function, const TJValue* const* args, size_t count, TJValue& result,
                             TJObject* self) {
+  CallFilled(function, count, [args](size_t i, TJValue& slot) { slot = *args[i]; }, result, self);
+}
+
+void TJEngine::CallFunction(const TJValue& function, size_t count, TJArgFill fill, TJValue& result, TJObject* self) {
+  CallFilled(function, count, fill, result, self);
+}
+
+template <class Fill>
+void TJEngine::CallFilled(const TJValue& function, size_t count, const Fill& fill, TJValue& result, TJObject* self) {
   IJFunction* f = function.vFunction();
   if (TJFunctionImpl* impl = f ? f->Impl() : nullptr; impl && impl->Data().FuncType == ftScript) {
     TJFunctionRef keep(f);
-    auto arg = [args](size_t i) -> const TJValue& { return *args[i]; };
-    if (CallWithValues(impl, count, arg, result, self)) return;
+    if (CallWithValues(impl, count, fill, result, self)) return;
   }
-  TJValueList list;
-  for (size_t i = 0; i < count; ++i) list.Add(*args[i]);
-  CallFunction(function, &list, result, self);
+  // Every argument, in a list of the pool (whose values are undefined).
+  ArgList list(this);
+  std::vector<TJValue>& items = list->Items();
+  items.resize(count);
+  for (size_t i = 0; i < count; ++i) fill(i, items[i]);
+  CallFunction(function, list.get(), result, self);
 }
 
 void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, int invokeKind) {
@@ -396,8 +407,8 @@ bool TJEngine::BindsByPlace(TJFunctionImpl* f) const {
   return plain && !OnNewObject && (!captured || !captured->Variables().Count());
 }
 
-template <class Arg>
-bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, Arg arg, TJValue& result, TJObject* self) {
+template <class Fill>
+bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill, TJValue& result, TJObject* self) {
   // Without its table the function's tree may be gone too: nothing of it is read here, and the
   // general way reports it.
   const TJFunctionData& data = f->Data();
@@ -409,7 +420,7 @@ bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, Arg arg, TJValue&
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   size_t n = std::min(scope->PrepareParameters(data.Parameter), count);
-  for (size_t i = 0; i < n; ++i) scope->ParameterSlot(i) = arg(i);
+  for (size_t i = 0; i < n; ++i) fill(i, scope->ParameterSlot(i));
   scope->Open(parent, data.Code, self, nullptr);
   ScopeGuard guard(this, scope, nullptr, scope);
   RunBody(data.Code, result, false);

@@ -581,7 +581,9 @@ bool TJObject::SetValue(std::string_view name, const TJValue& value, TJValueList
 }
 
 bool TJObject::HasKey(std::string_view name) {
-  if (published_ && !published_->empty() && HasPublishedName(name)) return true;  // most publish nothing
+  // Most publish nothing; the class's names pass the quick test first.
+  if (published_ && !published_->empty() && (sharedPublished_ || MayBePublished(name)) && HasPublishedName(name))
+    return true;
   return members_.HasKey(name) || nativeIndex(name) >= 0;
 }
 

@@ -213,7 +213,10 @@ class TJObject : public TJNotify {
   // The names PublishedNames answers; a wrapper replaces them when it attaches an object. The
   // list is shared, not copied: sorted without repeats (ASCII case ignored), it must outlive the
   // object (wrappers share one list per pair of classes, made once).
-  void SharePublishedNames(const std::vector<std::string>& names) { published_ = &names; }
+  void SharePublishedNames(const std::vector<std::string>& names) {
+    published_ = &names;
+    sharedPublished_ = true;
+  }
   // Prototype lookup of GetValue (step 4); a prototype object answers false.
   virtual bool GetPrototypeValue(std::string_view name, TJValue& value, TJValueList* param);
   // Builds a new array of names with the object's engine (null without an engine).
@@ -252,6 +255,7 @@ class TJObject : public TJNotify {
   bool allNativesMasked_ = false;  // the member table speaks for every native
   Kind kind_ = Kind::Other;  // set once the object is made
   bool prototype_ = false;   // see ServeAsPrototype
+  bool sharedPublished_ = false;  // published_ is another list than the class's
   const std::string* name_;
   TJBaseEngine* engine_;
   TJMemberTable members_;

@@ -58,17 +58,28 @@ std::string TJRegExp::Group(size_t i) const {
 
 const std::vector<TJValue>& TJRegExp::GroupValues() const {
   if (values_.size() == spans_.size()) return values_;
-  std::string_view text = subject_.vString();
   values_.clear();
-  for (const Span& span : spans_) {
-    if (span.start < 0)
-      values_.push_back(TJValue::String(""));
-    else if (span.start == 0 && size_t(span.end) == text.size())
-      values_.push_back(subject_);
-    else
-      values_.push_back(TJValue::String(text.substr(size_t(span.start), size_t(span.end - span.start))));
-  }
+  values_.resize(spans_.size());
+  for (size_t i = 0; i < spans_.size(); ++i) makeGroupValue(i, values_[i]);
   return values_;
+}
+
+void TJRegExp::GroupValue(size_t i, TJValue& out) const {
+  if (values_.size() == spans_.size())
+    out = values_[i];
+  else
+    makeGroupValue(i, out);
+}
+
+void TJRegExp::makeGroupValue(size_t i, TJValue& out) const {
+  const Span& span = spans_[i];
+  std::string_view text = subject_.vString();
+  if (span.start < 0)
+    out.SetString("");
+  else if (span.start == 0 && size_t(span.end) == text.size())
+    out = subject_;
+  else
+    out.SetString(text.substr(size_t(span.start), size_t(span.end - span.start)));
 }
 
 std::string TJRegExp::LeftContext() const {
@@ -165,8 +176,8 @@ std::string TJRegExp::Replace(const TJValue& subject, std::string_view templ, co
   } else {
     searched_ = held;
   }
+  size_t pos = 0;
   try {
-    size_t pos = 0;
     if (engine->ExecBorrowed(text)) {
       bool more = global;  // read once: a callback that changes the flag does not change this run
       do {
@@ -181,11 +192,11 @@ std::string TJRegExp::Replace(const TJValue& subject, std::string_view templ, co
         pos = start + length;
       } while (more && engine->ExecNext());
     }
-    if (pos < text.size()) result.append(text.substr(pos));
   } catch (const regex::ERegExpr& e) {
     if (e.ErrorCode == regex::reeMatchTooComplex) raiseTooComplex(e);
-    // what was built before the error stands
+    // An invalid pattern matches nothing: what was built stands and the rest follows unchanged.
   }
+  if (pos < text.size()) result.append(text.substr(pos));
   return result;
 }
 
@@ -195,19 +206,20 @@ bool TJRegExp::Split(const TJValue& subject, TJValueList& list, int32_t limit) {
   list.Clear();
   std::string_view text = searched_.vString();
   bool ok = true;
+  // The pieces between the matches, and the rest after the last one. An invalid pattern matches
+  // nothing, so the rest is then the whole text.
+  size_t prev = 0;
   try {
-    // The pieces between the matches, and the rest after the last one.
-    size_t prev = 0;
     for (bool found = engine_->ExecBorrowed(text); found; found = engine_->ExecNext()) {
       size_t start = size_t(engine_->GroupBytePos(0));
       list.AddString(text.substr(prev, start - prev));
       prev = start + size_t(engine_->GroupByteLen(0));
     }
-    list.AddString(text.substr(prev));
   } catch (const regex::ERegExpr& e) {
     if (e.ErrorCode == regex::reeMatchTooComplex) raiseTooComplex(e);
     ok = false;
   }
+  list.AddString(text.substr(prev));
   if (limit >= 0 && limit < list.Count()) list.SetCount(limit);
   return ok;
 }
@@ -460,17 +472,28 @@ void TJRegExpObject::DoReplace(TJValueList* args, TJValue& result) {
   if (IsParam2(args)) replacement = (*args)[1];
   if (IsFunction(&replacement)) {
     groupMembersSeen();
-    TJRegExp::ReplaceCallback callback = [this, &replacement](TJRegExp& re) -> std::string {
-      // Whole match, groups, position and input of this match, with this object as `this`.
-      TJValueList callArgs;
-      for (const TJValue& group : re.GroupValues()) callArgs.Add(group);
-      callArgs.AddInteger(re.index);
-      callArgs.Add(re.InputValue());
+    auto* engine = dynamic_cast<TJEngine*>(Engine());
+    TJRegExp::ReplaceCallback callback = [this, &replacement, engine](TJRegExp& re) -> std::string {
+      // Whole match, groups, position and input of this match, with this object as `this`; a
+      // script function gets made only what its parameters take.
+      size_t groups = re.GroupCount();
+      auto fill = [&re, groups](size_t i, TJValue& slot) {
+        if (i < groups)
+          re.GroupValue(i, slot);
+        else if (i == groups)
+          slot.SetInteger(re.index);
+        else
+          slot = re.InputValue();
+      };
       TJValue answer;
-      if (auto* engine = dynamic_cast<TJEngine*>(Engine()))
-        engine->CallFunction(replacement, &callArgs, answer, this);
-      else if (Engine())
+      if (engine) {
+        engine->CallFunction(replacement, groups + 2, TJEngine::TJArgFill(fill), answer, this);
+      } else if (Engine()) {
+        TJValueList callArgs;
+        callArgs.Items().resize(groups + 2);
+        for (size_t i = 0; i < groups + 2; ++i) fill(i, callArgs.Items()[i]);
         Engine()->CallHandler(replacement, &callArgs, answer, this);
+      }
       return AsString(&answer);
     };
     result.SetString(regexp_.Replace(subject, {}, &callback, tested));

@@ -58,14 +58,16 @@ class TJRegExp {
   // `templ`, or by what `callback` answers. The callback may use this object again (even replace
   // with it): the search runs on a private copy of the pattern. `tested`: the state is that of a
   // search of this same text just made (test), so without `global` its match (or none) is the one
-  // to replace and is not searched for again.
+  // to replace and is not searched for again. An invalid pattern matches nothing: the text after
+  // the last replacement made stays as it is (all of it when the pattern never compiles).
   std::string Replace(const engine::TJValue& input, std::string_view templ, const ReplaceCallback* callback,
                       bool tested = false);
   std::string Replace(std::string_view input, std::string_view templ, const ReplaceCallback* callback) {
     return Replace(engine::TJValue::String(input), templ, callback);
   }
   // The pieces of `input` between the matches, the first `limit` of them (a negative limit: all).
-  // False when the pattern is invalid (the pieces found before stay in the list).
+  // False when the pattern is invalid: it matches nothing from there on, so the rest of the text is
+  // the last piece (the whole text is the one piece when the pattern never compiles).
   bool Split(const engine::TJValue& input, engine::TJValueList& list, int32_t limit);
   bool Split(std::string_view input, engine::TJValueList& list, int32_t limit) {
     return Split(engine::TJValue::String(input), list, limit);
@@ -96,6 +98,8 @@ class TJRegExp {
   // Whole match and groups as text values (a group that spans all of the subject shares it),
   // made once per match.
   const std::vector<engine::TJValue>& GroupValues() const;
+  // Group `i` (below GroupCount) as GroupValues holds it, made into `out` alone.
+  void GroupValue(size_t i, engine::TJValue& out) const;
   // The text the last exec, replace or split worked on (or a script set).
   std::string Input() const { return std::string(input_.vString()); }
   const engine::TJValue& InputValue() const { return input_; }
@@ -120,6 +124,7 @@ class TJRegExp {
   engine::TJValue searched_;  // the text engine_ reads in place
   std::vector<Span> spans_;
   mutable std::vector<engine::TJValue> values_;  // GroupValues, empty until asked for
+  void makeGroupValue(size_t i, engine::TJValue& out) const;
 };
 
 class TJRegExpObject : public engine::TJObject {
