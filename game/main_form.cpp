@@ -6,6 +6,7 @@
 #include "platform/fw/method_table.h"
 #include "platform/fw/registration.h"
 #include "platform/midi/ggs.h"
+#include "platform/rt/language.h"
 #include "platform/rt/numtext.h"
 #include "platform/rt/paths.h"
 #include "platform/rt/random.h"
@@ -79,6 +80,10 @@ TForm1::TForm1(fw::TComponent* owner) : fw::TForm(owner) {
   AE = component<fw::TApplicationEvents>(*this, "AE");
   Timer1 = component<fw::TTimer>(*this, "Timer1");
   DDSD1 = component<TDDSD>(*this, "DDSD1");
+  // The texts of our own follow the reader's language; those the game has in Japanese stay.
+  Music->SetCaption(rt::UiText("Music", "音楽"));
+  Label2->SetCaption(rt::UiText("presented by XWB    move: ← ↑ → ↓    shot: Z / Space    pause: Enter",
+                                "presented by XWB    移動: ← ↑ → ↓    ショット: Z / Space    ポーズ: Enter"));
   brs_ = MakeRankingComponent();
   BRS = brs_.get();
 

@@ -8,6 +8,7 @@
 #include "net/url.h"
 #include "platform/rt/utf8.h"
 #include "regex/regexpr.h"
+#include "support/date_text.h"
 
 namespace net {
 
@@ -117,6 +118,11 @@ int MonthNameToNumber(const std::string& name) {
 }
 
 TDateTime ParseHttpDate(const std::string& text) {
+  // A well-formed date (any of the three HTTP forms, with its zone; none means GMT) is read
+  // exactly; anything else word by word.
+  support::TDateText named;
+  if (support::ReadInternetDate(text, named) == support::TDateTextRead::kRead)
+    return UnixTimeToLocal(named.UtcMs() / 1000);
   TDateTime now = support::Now();
   TSystemTime today = DecodeDateTime(now);
   std::vector<std::string> fields;

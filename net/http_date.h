@@ -40,8 +40,9 @@ TDateTime UtcToLocalTime(TDateTime gmt);
 TDateTime SystemTimeToDateTimeSafe(const TSystemTime& time);
 // 1..12 from a short or long English month name in any letter case; 1 when none matches.
 int MonthNameToNumber(const std::string& name);
-// "Sun, 06 Nov 1994 08:49:37 GMT" and the cookie form "Sunday, 06-Nov-94 08:49:37 GMT" as local time;
-// the current time when the text cannot be read.
+// "Sun, 06 Nov 1994 08:49:37 GMT", the cookie form "Sunday, 06-Nov-94 08:49:37 GMT" and the asctime
+// form "Sun Nov  6 08:49:37 1994" as local time, a numeric or US zone applied (support/date_text.h);
+// other texts word by word; the current time when the text cannot be read.
 TDateTime ParseHttpDate(const std::string& text);
 // "Sun, 06 Nov 1994 08:49:37 GMT" from a record that holds GMT.
 std::string FormatHttpDate(const TSystemTime& time);

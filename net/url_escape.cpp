@@ -1,6 +1,6 @@
 #include "net/url_escape.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "regex/regexpr.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 bool IsSafe(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         std::strchr("!'()*-._", c) != nullptr;
+         std::string_view("!'()*-._").find(char(c)) != std::string_view::npos;
 }
 
 int HexValue(char c) {
@@ -28,7 +28,6 @@ std::string UrlEncode(const std::string& text, const std::string& extraSafe, boo
   out.reserve(text.size());
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
-    if (c == 0) break;
     if (IsSafe(c) || extraSafe.find(ch) != std::string::npos) {
       out += ch;
     } else if (c == ' ' && spaceAsPlus) {

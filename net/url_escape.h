@@ -8,8 +8,8 @@
 namespace net {
 
 // Safe bytes (! ' ( ) * - . 0-9 A-Z _ a-z and those of extraSafe) are copied; a blank becomes "+"
-// with spaceAsPlus; every other byte becomes "%" and two lower-case hexadecimal digits. The text
-// ends at its first NUL.
+// with spaceAsPlus; every other byte becomes "%" and two lower-case hexadecimal digits (a NUL
+// byte too: "%00", so nothing after it is lost).
 std::string UrlEncode(const std::string& text, const std::string& extraSafe, bool spaceAsPlus);
 // A text without any %xx escape is returned unchanged; otherwise "%%" gives "%", "%" and two
 // characters give the byte they spell (0 when they are not hexadecimal) and "+" a blank with

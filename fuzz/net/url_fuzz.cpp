@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = second, host, port;
   net::ParseProxy(first, path, host, port);
 
-  std::string plain = first.substr(0, first.find('\0'));
-  if (net::DecodeURIComponent(net::EncodeURIComponent(first)) != plain) abort();
-  if (net::Unescape(net::Escape(plain)) != plain && net::IsUrlEncoded(net::Escape(plain))) abort();
+  if (net::DecodeURIComponent(net::EncodeURIComponent(first)) != first) abort();
+  if (net::Unescape(net::Escape(first)) != first && net::IsUrlEncoded(net::Escape(first))) abort();
   net::UrlDecode(first, true);
 
   net::ParseHttpDate(first);

@@ -11,6 +11,12 @@ const rt::MethodType& FDApplyEventType() {
   return type;
 }
 
+const rt::MethodType& IncludeItemEventType() {
+  static const rt::MethodType type{"TIncludeItemEvent",
+                                   {rt::MethodParam{"OFN", "TOFNotifyEx"}, rt::MethodParam{"Include", "Boolean", true}}};
+  return type;
+}
+
 namespace {
 
 // Restores a flag when the scope ends, also through an exception.
@@ -81,6 +87,7 @@ const rt::ClassInfo& TOpenDialog::StaticClassInfo() {
           .event("OnFolderChange", NotifyEventType(), &T::OnFolderChange)
           .event("OnSelectionChange", NotifyEventType(), &T::OnSelectionChange)
           .event("OnTypeChange", NotifyEventType(), &T::OnTypeChange)
+          .event("OnIncludeItem", IncludeItemEventType(), &T::OnIncludeItem)
           .create([](rt::TPersistent* owner) -> rt::TPersistent* {
             return new TOpenDialog(static_cast<TComponent*>(owner));
           })

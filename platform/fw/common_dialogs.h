@@ -38,6 +38,13 @@ FW_SET(TFindOptions, TFindOption)
 using TFDApplyEvent = rt::Event<void(TObject* Sender, HWND Wnd)>;
 const rt::MethodType& FDApplyEventType();
 
+// The file an open dialog is about to list; Include false leaves it out.
+struct TOFNotifyEx {
+  std::string FileName;
+};
+using TIncludeItemEvent = rt::Event<void(const TOFNotifyEx& OFN, bool& Include)>;
+const rt::MethodType& IncludeItemEventType();
+
 class TCommonDialog : public TComponent {
   RT_CLASS(TCommonDialog)
  public:
@@ -113,6 +120,9 @@ class TOpenDialog : public TCommonDialog {
   TNotifyEvent OnFolderChange;
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnTypeChange;
+  // Published for form files and scripts; the Qt file dialog lists every file its filter takes
+  // and never asks it.
+  TIncludeItemEvent OnIncludeItem;
 
  private:
   std::string defaultExt_;

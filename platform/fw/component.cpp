@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fw/dispatch.h"
 #include "platform/fw/errors.h"
 #include "platform/fw/reader.h"
 #include "platform/fw/writer.h"
@@ -208,6 +209,19 @@ void TComponent::DefineProperties(TFiler& filer) {
   filer.DefineProperty(
       "Top", [this](TReader& r) { designTop_ = r.ReadInteger(); }, [this](TWriter& w) { w.WriteInteger(designTop_); },
       designTop_ != 0);
+}
+
+void TComponent::Withdraw() {
+  if (withdrawn_) return;
+  withdrawn_ = true;
+  TDispatchScope scope;  // what a listener lets go of meanwhile waits
+  // Copies: a listener may stop listening while it hears of it.
+  const std::vector<TComponent*> listeners = freeNotifies_;
+  for (TComponent* c : listeners)
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), c) != freeNotifies_.end()) c->Withdrawn(this);
+  const std::vector<TComponent*> owned = components_;
+  for (TComponent* c : owned) c->Withdraw();
+  WithdrawParts();
 }
 
 std::weak_ptr<const void> TComponent::LivenessToken() const {

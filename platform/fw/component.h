@@ -91,6 +91,14 @@ class TComponent : public TPersistent, public IDefinesProperties {
   // Expires when the component is freed; holders check it before using a pointer they keep.
   std::weak_ptr<const void> LivenessToken() const;
 
+  // Marks the component, and what goes with it, as gone before it is freed, for a free that may
+  // wait for the handlers that stand on it (FreeWhenIdle): whoever asked for free notification
+  // hears Withdrawn now and Notification(opRemove) when the memory goes.
+  void Withdraw();
+  bool IsWithdrawn() const { return withdrawn_; }
+  // `component`, one this one asked to hear of, is gone already; its memory goes later.
+  virtual void Withdrawn(TComponent* component) {}
+
   virtual void Notification(TComponent* component, TOperation operation);
 
  protected:
@@ -100,6 +108,9 @@ class TComponent : public TPersistent, public IDefinesProperties {
   virtual void ChangeName(const std::string& newName) { name_ = newName; }
   void IncludeState(TComponentStateElement s) { state_.include(s); }
   void ExcludeState(TComponentStateElement s) { state_.exclude(s); }
+  // What the component frees besides what it owns (a menu item's sub-items, a window control's
+  // child controls): withdrawn with it.
+  virtual void WithdrawParts() {}
 
  private:
   void Insert(TComponent* component);
@@ -116,6 +127,7 @@ class TComponent : public TPersistent, public IDefinesProperties {
   void* bridgeLink_ = nullptr;
   mutable std::shared_ptr<const void> alive_;
   bool beforeDestructionDone_ = false;
+  bool withdrawn_ = false;
 };
 
 // Frees the component (null is allowed) and clears the pointer.

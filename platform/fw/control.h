@@ -348,6 +348,11 @@ class TWinControl : public TControl {
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
+  // Published by the dock sites (DockSiteEvents); docking is not built, so they never fire.
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
 
@@ -381,5 +386,14 @@ class TWinControl : public TControl {
 
 // The form a control is on (the topmost parent that is a form); null when there is none.
 TCustomForm* GetParentForm(const TControl* control);
+
+// Publishes the events of a dock site on a class being built.
+template <class Builder>
+auto& DockSiteEvents(Builder&& builder) {
+  return builder.event("OnDockDrop", DockDropEventType(), &TWinControl::OnDockDrop)
+      .event("OnDockOver", DockOverEventType(), &TWinControl::OnDockOver)
+      .event("OnGetSiteInfo", GetSiteInfoEventType(), &TWinControl::OnGetSiteInfo)
+      .event("OnUnDock", UnDockEventType(), &TWinControl::OnUnDock);
+}
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #include "platform/fw/dialogs.h"
 
 #include "platform/fw/application.h"
+#include "platform/rt/language.h"
 
 namespace fw {
 
@@ -29,10 +30,10 @@ TDialogServiceScope::~TDialogServiceScope() { gService = previous_; }
 
 std::string MessageDlgCaption(TMsgDlgType type) {
   switch (type) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
+    case mtWarning: return rt::UiText("Warning", "警告");
+    case mtError: return rt::UiText("Error", "エラー");
+    case mtInformation: return rt::UiText("Information", "情報");
+    case mtConfirmation: return rt::UiText("Confirm", "確認");
     case mtCustom: break;
   }
   return Application()->Title();

@@ -55,13 +55,14 @@ const rt::ClassInfo& TCustomForm::StaticClassInfo() {
           .event("OnMouseWheelUp", MouseWheelUpDownEventType(), &TControl::OnMouseWheelUp)
           .event("OnPaint", NotifyEventType(), &TCustomForm::OnPaint)
           .event("OnShow", NotifyEventType(), &TCustomForm::OnShow)
+          .event("OnShortCut", ShortCutEventType(), &TCustomForm::OnShortCut)
           .build();
   return info;
 }
 
 const rt::ClassInfo& TForm::StaticClassInfo() {
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo()))
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TForm(static_cast<TComponent*>(owner)); })
           .build();
   return info;

@@ -156,6 +156,7 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnDestroy;
   THelpEvent OnHelp;
+  TShortCutEvent OnShortCut;  // published; shortcuts go to the menus without asking it
   TNotifyEvent OnHide;
   TNotifyEvent OnPaint;
   TNotifyEvent OnShow;

@@ -15,6 +15,7 @@ constexpr int32_t kFrame = 2;
 const rt::ClassInfo& TCustomGroupBox::StaticClassInfo() {
   static const rt::ClassInfo& info =
       rt::ClassBuilder<TCustomGroupBox>("TCustomGroupBox", &TWinControl::StaticClassInfo())
+          .property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).defaultValue(true)
           .property("Caption", &TControl::Caption, &TControl::SetCaption)
           .build();
   return info;
@@ -22,13 +23,17 @@ const rt::ClassInfo& TCustomGroupBox::StaticClassInfo() {
 
 const rt::ClassInfo& TGroupBox::StaticClassInfo() {
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo()))
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TGroupBox(static_cast<TComponent*>(owner)); })
           .build();
   return info;
 }
 
-TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 105); }
+// A frame drawn on its parent's colour, as the system's group boxes are.
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TWinControl(owner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 185, 105);
+}
 
 TRect TCustomGroupBox::AlignRect() const {
   TRect r = ClientRect();

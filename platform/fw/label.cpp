@@ -29,6 +29,8 @@ const rt::ClassInfo& TLabel::StaticClassInfo() {
           .property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).defaultValue(true)
           .property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).defaultValue(false)
           .property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).defaultValue(false)
+          .event("OnMouseEnter", NotifyEventType(), &TLabel::OnMouseEnter)
+          .event("OnMouseLeave", NotifyEventType(), &TLabel::OnMouseLeave)
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TLabel(static_cast<TComponent*>(owner)); })
           .build();
   return info;

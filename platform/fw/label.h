@@ -37,6 +37,10 @@ class TLabel : public TGraphicControl {
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Published; the label's peer does not report the mouse coming and going.
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
  protected:
   void TextChanged() override;
   void FontChanged() override;

@@ -1253,12 +1253,16 @@ TPoint TCustomListView::ViewOrigin() const {
 
 std::vector<int32_t> TCustomListView::ColumnEdges() const {
   std::vector<int32_t> edges{0};
-  for (int i = 0; i < columns_->Count(); ++i) edges.push_back(edges.back() + columns_->Items(i)->Width());
+  for (int i = 0; i < columns_->Count(); ++i) edges.push_back(edges.back() + columns_->Items(i)->Width() + ColumnExtra(i));
   if (viewStyle_ != vsReport) return edges;
   // The sideways origin, kept within the columns however they changed since it was set.
   const int32_t shift = std::clamp(originX_, 0, std::max(0, edges.back() - ItemArea().Width()));
   for (int32_t& e : edges) e -= shift;
   return edges;
+}
+
+int32_t TCustomListView::ColumnExtra(int32_t column) const {
+  return checkboxes_ && viewStyle_ == vsReport && column == ColumnOfSubItem(0) ? CheckWidth : 0;
 }
 
 int32_t TCustomListView::ColumnOfSubItem(int32_t subItem) const {

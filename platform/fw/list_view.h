@@ -418,6 +418,9 @@ class TCustomListView : public TWinControl {
   // The columns' left edges in report style (one more than there are columns: the right end), in
   // client coordinates.
   std::vector<int32_t> ColumnEdges() const;
+  // What a column shows beyond its Width: the check boxes, beside the caption in report style
+  // rather than out of the caption's room.
+  int32_t ColumnExtra(int32_t column) const;
   // Scrolls by dx, dy pixels (report style: dy in whole rows, so less than a row does nothing);
   // the view stops at the ends of its contents.
   void Scroll(int32_t dx, int32_t dy);

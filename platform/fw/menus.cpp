@@ -188,7 +188,10 @@ void TMenuItem::Delete(int index) {
   item->parent_ = nullptr;
   auto alive = LivenessToken();
   MenuChanged(true);
-  if (item->madeByMenu_) FreeWhenIdle(item);
+  if (item->madeByMenu_) {
+    item->Withdraw();
+    FreeWhenIdle(item);
+  }
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -202,7 +205,9 @@ void TMenuItem::Clear() {
   std::vector<TMenuItem*> children;
   children.swap(items_);
   for (TMenuItem* child : children) child->parent_ = nullptr;
-  // Out of the menu at once; one whose click is running goes once no handler runs.
+  // Out of the menu and gone for everybody at once; the memory of one whose click is running goes
+  // once no handler runs.
+  for (TMenuItem* child : children) child->Withdraw();
   for (auto it = children.rbegin(); it != children.rend(); ++it) FreeWhenIdle(*it);
   MenuChanged(true);
 }
@@ -491,6 +496,11 @@ const rt::ClassInfo& TMenu::StaticClassInfo() {
 }
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) { items_->menu_ = this; }
+
+void TMenuItem::WithdrawParts() {
+  const std::vector<TMenuItem*> children = items_;
+  for (TMenuItem* child : children) child->Withdraw();
+}
 
 TMenu::~TMenu() {
   views_.clear();

@@ -58,6 +58,7 @@ class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
+  void WithdrawParts() override;
 
   // ---- the tree ----
   int Count() const { return int(items_.size()); }

@@ -103,7 +103,7 @@ void TTabSheet::SetActive(bool active) {
 const rt::ClassInfo& TPageControl::StaticClassInfo() {
   using T = TPageControl;
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<T>("TPageControl", &TCustomTabControl::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<T>("TPageControl", &TCustomTabControl::StaticClassInfo()))
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TPageControl(static_cast<TComponent*>(owner)); })
           .property("ActivePage", &T::ActivePage, &T::SetActivePage)
           .build();

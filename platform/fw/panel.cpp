@@ -8,7 +8,7 @@ namespace fw {
 
 const rt::ClassInfo& TPanel::StaticClassInfo() {
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<TPanel>("TPanel", &TWinControl::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<TPanel>("TPanel", &TWinControl::StaticClassInfo()))
           .property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).defaultValue(taCenter)
           .property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).defaultValue(bvNone)
           .property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).defaultValue(bvRaised)

@@ -13,6 +13,13 @@ const rt::MethodType& TabChangingEventType() {
   return type;
 }
 
+const rt::MethodType& DrawTabEventType() {
+  static const rt::MethodType type{"TDrawTabEvent",
+                                   {rt::MethodParam{"Control", "TCustomTabControl"}, rt::MethodParam{"TabIndex", "Integer"},
+                                    rt::MethodParam{"Rect", "TRect"}, rt::MethodParam{"Active", "Boolean"}}};
+  return type;
+}
+
 const rt::MethodType& TabGetImageEventType() {
   static const rt::MethodType type{"TTabGetImageEvent",
                                    {rt::MethodParam{"Sender", "TObject", false},
@@ -35,13 +42,14 @@ const rt::ClassInfo& TCustomTabControl::StaticClassInfo() {
           .event("OnChange", NotifyEventType(), &T::OnChange)
           .event("OnChanging", TabChangingEventType(), &T::OnChanging)
           .event("OnGetImageIndex", TabGetImageEventType(), &T::OnGetImageIndex)
+          .event("OnDrawTab", DrawTabEventType(), &T::OnDrawTab)
           .build();
   return info;
 }
 
 const rt::ClassInfo& TTabControl::StaticClassInfo() {
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<TTabControl>("TTabControl", &TCustomTabControl::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<TTabControl>("TTabControl", &TCustomTabControl::StaticClassInfo()))
           .property("Tabs", &TCustomTabControl::Tabs, &TCustomTabControl::SetTabs)
           .property("TabIndex", &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex).defaultValue(-1)
           .create([](rt::TPersistent* owner) -> rt::TPersistent* {

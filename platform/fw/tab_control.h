@@ -25,6 +25,9 @@ using TTabChangingEvent = rt::Event<void(TObject* Sender, bool& AllowChange)>;
 using TTabGetImageEvent = rt::Event<void(TObject* Sender, int32_t TabIndex, int32_t& ImageIndex)>;
 const rt::MethodType& TabChangingEventType();
 const rt::MethodType& TabGetImageEventType();
+class TCustomTabControl;
+using TDrawTabEvent = rt::Event<void(TCustomTabControl* Control, int32_t TabIndex, const TRect& Rect, bool Active)>;
+const rt::MethodType& DrawTabEventType();
 
 class TCustomTabControl : public TWinControl {
   RT_CLASS(TCustomTabControl)
@@ -73,6 +76,7 @@ class TCustomTabControl : public TWinControl {
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
   TTabGetImageEvent OnGetImageIndex;
+  TDrawTabEvent OnDrawTab;  // published; the peer draws the tabs itself and never asks it
 
  protected:
   virtual bool CanChange();

@@ -1,6 +1,10 @@
 #include "platform/fw/tool_bar.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/fw/errors.h"
@@ -10,6 +14,35 @@
 namespace fw {
 
 // ---- tool window ----
+
+namespace {
+using P = rt::MethodParam;
+}  // namespace
+
+const rt::MethodType& TBCustomDrawEventType() {
+  static const rt::MethodType type{"TTBCustomDrawEvent",
+                                   {P{"Sender", "TToolBar"}, P{"ARect", "TRect"}, P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBCustomDrawBtnEventType() {
+  static const rt::MethodType type{"TTBCustomDrawBtnEvent",
+                                   {P{"Sender", "TToolBar"}, P{"Button", "TToolButton"}, P{"State", "TCustomDrawState"},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBAdvancedCustomDrawEventType() {
+  static const rt::MethodType type{"TTBAdvancedCustomDrawEvent",
+                                   {P{"Sender", "TToolBar"}, P{"ARect", "TRect"}, P{"Stage", "TCustomDrawStage"},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
+const rt::MethodType& TBAdvancedCustomDrawBtnEventType() {
+  static const rt::MethodType type{"TTBAdvancedCustomDrawBtnEvent",
+                                   {P{"Sender", "TToolBar"}, P{"Button", "TToolButton"}, P{"State", "TCustomDrawState"},
+                                    P{"Stage", "TCustomDrawStage"}, P{"Flags", "TTBCustomDrawFlags", true},
+                                    P{"DefaultDraw", "Boolean", true}}};
+  return type;
+}
 
 const rt::ClassInfo& TToolWindow::StaticClassInfo() {
   using T = TToolWindow;
@@ -200,7 +233,7 @@ void TToolButton::Click() {
 const rt::ClassInfo& TToolBar::StaticClassInfo() {
   using T = TToolBar;
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<T>("TToolBar", &TToolWindow::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<T>("TToolBar", &TToolWindow::StaticClassInfo()))
           .property("AutoSize", &T::AutoSize, &T::SetAutoSize).defaultValue(false)
           .property("ButtonHeight", &T::ButtonHeight, &T::SetButtonHeight).defaultValue(22)
           .property("ButtonWidth", &T::ButtonWidth, &T::SetButtonWidth).defaultValue(23)
@@ -211,6 +244,10 @@ const rt::ClassInfo& TToolBar::StaticClassInfo() {
           .property("ShowCaptions", &T::ShowCaptions, &T::SetShowCaptions).defaultValue(false)
           .property("Transparent", &T::Transparent, &T::SetTransparent).defaultValue(false)
           .property("Wrapable", &T::Wrapable, &T::SetWrapable).defaultValue(true)
+          .event("OnCustomDraw", TBCustomDrawEventType(), &T::OnCustomDraw)
+          .event("OnCustomDrawButton", TBCustomDrawBtnEventType(), &T::OnCustomDrawButton)
+          .event("OnAdvancedCustomDraw", TBAdvancedCustomDrawEventType(), &T::OnAdvancedCustomDraw)
+          .event("OnAdvancedCustomDrawButton", TBAdvancedCustomDrawBtnEventType(), &T::OnAdvancedCustomDrawButton)
           .create([](rt::TPersistent* owner) -> rt::TPersistent* { return new TToolBar(static_cast<TComponent*>(owner)); })
           .build();
   return info;
@@ -245,7 +282,25 @@ int32_t TToolBar::IndexOfButton(const TToolButton* button) const {
   return -1;
 }
 
+int32_t TToolBar::ButtonFaceWidth() const {
+  if (!showCaptions_) return buttonWidth_;
+  // Room on either side of the caption for the button's frame, as the system's bars leave it.
+  constexpr int32_t kCaptionMargin = 8;
+  // Without a GUI application (the model alone) every character is 6 pixels wide.
+  std::optional<QFontMetrics> metrics;
+  if (QGuiApplication::instance()) metrics.emplace(Font()->ToQFont());
+  int32_t widest = 0;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && b->Visible() && !b->IsSeparator()) {
+      const std::string& caption = b->Caption();
+      widest = std::max(widest, metrics ? int32_t(metrics->horizontalAdvance(QString::fromUtf8(caption.c_str())))
+                                        : int32_t(rt::utf8::charCount(caption)) * 6);
+    }
+  return std::max(buttonWidth_, widest + 2 * kCaptionMargin);
+}
+
 int32_t TToolBar::Arrange(bool apply) {
+  const int32_t face = ButtonFaceWidth();
   const TRect m = EdgeMargins();
   const int32_t start = m.Left + indent_;
   const int32_t limit = Width() - m.Right;
@@ -254,7 +309,7 @@ int32_t TToolBar::Arrange(bool apply) {
   for (int i = 0; i < ControlCount(); ++i) {
     auto* b = dynamic_cast<TToolButton*>(Controls(i));
     if (!b || !b->Visible()) continue;
-    const int32_t w = b->IsSeparator() ? b->Width() : buttonWidth_;
+    const int32_t w = b->IsSeparator() ? b->Width() : face;
     if (inRow && (wrapNext || (wrapable_ && x + w > limit))) {
       x = start;
       y += buttonHeight_;
@@ -293,6 +348,11 @@ void TToolBar::ArrangeButtons() {
 void TToolBar::Resize() {
   TToolWindow::Resize();
   ArrangeButtons();
+}
+
+void TToolBar::FontChanged() {
+  TToolWindow::FontChanged();
+  if (showCaptions_) ArrangeButtons();
 }
 
 void TToolBar::EdgesChanged() {
@@ -349,6 +409,7 @@ void TToolBar::SetList(bool v) {
 
 void TToolBar::SetShowCaptions(bool v) {
   showCaptions_ = v;
+  ArrangeButtons();
   PeerChanged(TPeerChange::Content);
 }
 
@@ -495,7 +556,7 @@ void TCoolBands::Update(TCollectionItem* item) {
 const rt::ClassInfo& TCoolBar::StaticClassInfo() {
   using T = TCoolBar;
   static const rt::ClassInfo& info =
-      rt::ClassBuilder<T>("TCoolBar", &TToolWindow::StaticClassInfo())
+      DockSiteEvents(rt::ClassBuilder<T>("TCoolBar", &TToolWindow::StaticClassInfo()))
           .property("AutoSize", &T::AutoSize, &T::SetAutoSize).defaultValue(false)
           .property("BandBorderStyle", &T::BandBorderStyle, &T::SetBandBorderStyle)
           .defaultValue(int64_t(TBorderStyle::bsSingle))

@@ -12,6 +12,7 @@
 
 #include "platform/fw/collection.h"
 #include "platform/fw/control.h"
+#include "platform/fw/custom_draw.h"
 #include "platform/fw/events.h"
 #include "platform/fw/form.h"
 
@@ -107,6 +108,18 @@ class TToolButton : public TGraphicControl {
   std::weak_ptr<const void> dropdownAlive_;
 };
 
+using TTBCustomDrawEvent = rt::Event<void(TToolBar* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TTBCustomDrawBtnEvent =
+    rt::Event<void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawEvent =
+    rt::Event<void(TToolBar* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawBtnEvent = rt::Event<void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State,
+                                                     TCustomDrawStage Stage, int32_t& Flags, bool& DefaultDraw)>;
+const rt::MethodType& TBCustomDrawEventType();
+const rt::MethodType& TBCustomDrawBtnEventType();
+const rt::MethodType& TBAdvancedCustomDrawEventType();
+const rt::MethodType& TBAdvancedCustomDrawBtnEventType();
+
 class TToolBar : public TToolWindow {
   RT_CLASS(TToolBar)
  public:
@@ -147,12 +160,21 @@ class TToolBar : public TToolWindow {
   void Loaded() override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
+  // Published; the peer draws the bar and its buttons itself and never asks them.
+  TTBCustomDrawEvent OnCustomDraw;
+  TTBCustomDrawBtnEvent OnCustomDrawButton;
+  TTBAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+  TTBAdvancedCustomDrawBtnEvent OnAdvancedCustomDrawButton;
+
  protected:
   void Resize() override;
   void EdgesChanged() override;
+  void FontChanged() override;
 
  private:
   int32_t Arrange(bool apply);
+  // ButtonWidth, or wider when captions show: every button as wide as the widest caption needs.
+  int32_t ButtonFaceWidth() const;
 
   int32_t buttonHeight_ = 22, buttonWidth_ = 23, indent_ = 0;
   bool wrapable_ = true, flat_ = false, list_ = false, showCaptions_ = false, autoSize_ = false;

@@ -3,6 +3,7 @@
 #include "platform/fw/application.h"
 #include "platform/fw/label.h"
 #include "platform/fw/registration.h"
+#include "platform/rt/language.h"
 #include "platform/rt/numtext.h"
 
 namespace midi {
@@ -86,6 +87,11 @@ TMusicSettingsForm::TMusicSettingsForm(fw::TComponent* owner, Player& player) : 
   SoundFontEdit = dynamic_cast<fw::TEdit*>(FindComponent("SoundFontEdit"));
   OkButton = dynamic_cast<fw::TButton*>(FindComponent("OkButton"));
   CancelButton = dynamic_cast<fw::TButton*>(FindComponent("CancelButton"));
+  // The description holds the Japanese texts; a reader of another language gets English.
+  SetCaption(rt::UiText("Music settings", "音楽の設定"));
+  if (auto* label = dynamic_cast<fw::TLabel*>(FindComponent("VolumeLabel")))
+    label->SetCaption(rt::UiText("Volume (0-100)", "音量 (0-100)"));
+  CancelButton->SetCaption(rt::UiText("Cancel", "キャンセル"));
   VolumeEdit->SetText(rt::IntToStr(player.volume()));
   SoundFontEdit->SetText(player.soundFont());
 }

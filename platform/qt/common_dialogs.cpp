@@ -23,6 +23,7 @@
 #include "platform/fw/file_dialogs.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/services.h"
+#include "platform/rt/language.h"
 
 namespace qtfw {
 
@@ -180,28 +181,33 @@ bool TQtDialogService::ExecuteFontDialog(fw::TFontDialog& dialog) {
 
 // ---- find and replace ----
 
+namespace {
+// A text of the dialog in the user's language.
+QString ui(const char* english, const char* japanese) { return QString::fromUtf8(rt::UiText(english, japanese)); }
+}  // namespace
+
 TFindWindow::TFindWindow(fw::TFindDialog& dialog) : QDialog(QApplication::activeWindow()), dialog_(dialog) {
   const bool replacing = dialog.IsReplaceDialog();
-  setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
+  setWindowTitle(replacing ? ui("Replace", "置換") : ui("Find", "検索"));
   setModal(false);
   auto* grid = new QGridLayout;
   findText_ = new QLineEdit;
   findText_->setObjectName(QStringLiteral("findText"));
-  auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"));
+  auto* findLabel = new QLabel(ui("Fi&nd what:", "検索する文字列(&N):"));
   findLabel->setBuddy(findText_);
   grid->addWidget(findLabel, 0, 0);
   grid->addWidget(findText_, 0, 1);
   if (replacing) {
     replaceText_ = new QLineEdit;
     replaceText_->setObjectName(QStringLiteral("replaceText"));
-    auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"));
+    auto* replaceLabel = new QLabel(ui("Re&place with:", "置換後の文字列(&P):"));
     replaceLabel->setBuddy(replaceText_);
     grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(replaceText_, 1, 1);
   }
-  wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"));
+  wholeWord_ = new QCheckBox(ui("Match &whole word only", "単語単位で探す(&W)"));
   wholeWord_->setObjectName(QStringLiteral("wholeWord"));
-  matchCase_ = new QCheckBox(QStringLiteral("Match &case"));
+  matchCase_ = new QCheckBox(ui("Match &case", "大文字と小文字を区別する(&C)"));
   matchCase_->setObjectName(QStringLiteral("matchCase"));
   auto* checks = new QVBoxLayout;
   checks->addWidget(wholeWord_);
@@ -209,11 +215,11 @@ TFindWindow::TFindWindow(fw::TFindDialog& dialog) : QDialog(QApplication::active
   auto* lower = new QHBoxLayout;
   lower->addLayout(checks);
   if (!replacing) {
-    auto* direction = new QGroupBox(QStringLiteral("Direction"));
+    auto* direction = new QGroupBox(ui("Direction", "方向"));
     direction->setObjectName(QStringLiteral("direction"));
-    up_ = new QRadioButton(QStringLiteral("&Up"));
+    up_ = new QRadioButton(ui("&Up", "上へ(&U)"));
     up_->setObjectName(QStringLiteral("up"));
-    down_ = new QRadioButton(QStringLiteral("&Down"));
+    down_ = new QRadioButton(ui("&Down", "下へ(&D)"));
     down_->setObjectName(QStringLiteral("down"));
     auto* dl = new QHBoxLayout(direction);
     dl->addWidget(up_);
@@ -226,22 +232,22 @@ TFindWindow::TFindWindow(fw::TFindDialog& dialog) : QDialog(QApplication::active
   left->addStretch();
 
   auto* buttons = new QVBoxLayout;
-  findNext_ = new QPushButton(QStringLiteral("&Find Next"));
+  findNext_ = new QPushButton(ui("&Find Next", "次を検索(&F)"));
   findNext_->setObjectName(QStringLiteral("findNext"));
   findNext_->setDefault(true);
   buttons->addWidget(findNext_);
   connect(findNext_, &QPushButton::clicked, this, [this] { FindNext(); });
   if (replacing) {
-    replace_ = new QPushButton(QStringLiteral("&Replace"));
+    replace_ = new QPushButton(ui("&Replace", "置換して次に(&R)"));
     replace_->setObjectName(QStringLiteral("replace"));
-    replaceAll_ = new QPushButton(QStringLiteral("Replace &All"));
+    replaceAll_ = new QPushButton(ui("Replace &All", "すべて置換(&A)"));
     replaceAll_->setObjectName(QStringLiteral("replaceAll"));
     buttons->addWidget(replace_);
     buttons->addWidget(replaceAll_);
     connect(replace_, &QPushButton::clicked, this, [this] { Replace(false); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { Replace(true); });
   }
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  auto* cancel = new QPushButton(ui("Cancel", "キャンセル"));
   cancel->setObjectName(QStringLiteral("cancel"));
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
   buttons->addWidget(cancel);

@@ -538,6 +538,12 @@ class TCheckWidget : public TForwarding<QCheckBox> {
   std::function<void()> onToggle;
 
  protected:
+  // The control's colour behind the box and its caption, edge to edge (the style's polish would
+  // replace a palette colour with its own).
+  void paintEvent(QPaintEvent* event) override {
+    if (model) QPainter(this).fillRect(rect(), ToQColor(model->Color()));
+    QCheckBox::paintEvent(event);
+  }
   // The click goes to the control, which decides the next state (and fires OnClick).
   void nextCheckState() override {
     if (onToggle) onToggle();
@@ -576,13 +582,7 @@ class TCheckBoxPeer : public TQtPeer {
         b->setFocusPolicy(focusPolicy(m));
         break;
       }
-      case TPeerChange::Color: {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Window, ToQColor(m.Color()));
-        b->setPalette(p);
-        b->setAutoFillBackground(true);
-        break;
-      }
+      case TPeerChange::Color: b->update(); break;
       default: break;
     }
   }

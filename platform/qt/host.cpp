@@ -1,7 +1,9 @@
 #include "platform/qt/host.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "platform/fw/cursor.h"
 #include "platform/fw/dialogs.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/services.h"
 #include "platform/qt/tool_peers.h"
 #include "platform/qt/x11_key_state.h"
+#include "platform/rt/language.h"
 #include "support/file_system.h"
 
 namespace qtfw {
@@ -31,8 +34,11 @@ namespace {
 
 // Deletes that are not silent (a script emptying a folder) ask first, as the desktop would.
 bool ConfirmDelete(intptr_t, const std::vector<std::string>& paths, bool toTrash) {
-  std::string what = paths.size() == 1 ? "\"" + paths.front() + "\"" : std::to_string(paths.size()) + " items";
-  std::string text = toTrash ? "Move " + what + " to the trash?" : "Delete " + what + " for good?";
+  const bool ja = rt::JapaneseUi();
+  std::string what = paths.size() == 1 ? "\"" + paths.front() + "\""
+                     : std::to_string(paths.size()) + (ja ? " 個の項目" : " items");
+  std::string text = ja ? (toTrash ? what + " をごみ箱に移動しますか?" : what + " を完全に削除しますか?")
+                        : (toTrash ? "Move " + what + " to the trash?" : "Delete " + what + " for good?");
   return fw::MessageDlg(text, fw::mtConfirmation, {fw::mbYes, fw::mbNo}, 0) == fw::mrYes;
 }
 
@@ -62,8 +68,25 @@ struct TQtHost::Impl {
   }
 };
 
+void InstallTranslations() {
+  static QTranslator* loaded = nullptr;
+  if (loaded) {
+    QCoreApplication::removeTranslator(loaded);
+    delete loaded;
+    loaded = nullptr;
+  }
+  const QString language = QString::fromStdString(rt::UiLanguage());
+  if (language == QLatin1String("en")) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  loaded = translator.release();
+}
+
 TQtHost::TQtHost(int& argc, char** argv) : impl_(new Impl) {
   if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  InstallTranslations();
   QCoreApplication::instance()->installEventFilter(&impl_->keys);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect r = screen->geometry();

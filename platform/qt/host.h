@@ -9,6 +9,10 @@
 
 namespace qtfw {
 
+// Loads Qt's own translations (standard buttons, the file dialog) for the user's language
+// (rt::UiLanguage), in place of those loaded before. The host does it once at start.
+void InstallTranslations();
+
 class TQtHost {
  public:
   TQtHost(int& argc, char** argv);

@@ -8,7 +8,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,9 +98,44 @@ class TComboBoxPeer : public TQtPeer {
 
 };
 
+// The frame of a group box or a radio group as the system draws it: an etched line whose top runs
+// through the middle of the caption, the caption on the control's colour (Qt's styles put the
+// caption above the frame).
+class TGroupFrame : public TForwarding<QGroupBox> {
+ public:
+  using TForwarding<QGroupBox>::TForwarding;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!model) return;
+    Guarded([&] {
+      QPainter p(this);
+      const QColor back = ToQColor(model->Color());
+      p.fillRect(rect(), back);
+      const QFontMetrics metrics(font());
+      const int line = metrics.height() / 2;
+      const QRect frame = rect().adjusted(0, line, -1, -1);
+      p.setPen(ToQColor(fw::clBtnShadow));
+      p.drawRect(frame.adjusted(0, 0, -1, -1));
+      p.setPen(ToQColor(fw::clBtnHighlight));
+      p.drawRect(frame.adjusted(1, 1, 0, 0));
+      if (title().isEmpty()) return;
+      const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+      QRect text = metrics.boundingRect(QRect(0, 0, width(), metrics.height()), flags, title());
+      text.moveTo(kCaptionLeft, 0);
+      p.fillRect(text.adjusted(-2, 0, 2, 0), back);
+      p.setPen(TextColor(*this, model->Font()->Color()));
+      p.drawText(text, flags, title());
+    });
+  }
+
+ private:
+  static constexpr int kCaptionLeft = 8;
+};
+
 class TGroupBoxPeer : public TQtPeer {
  public:
-  TGroupBoxPeer(fw::TControl& control, QWidget* parent) : TQtPeer(control, new TForwarding<QGroupBox>(parent)) {}
+  TGroupBoxPeer(fw::TControl& control, QWidget* parent) : TQtPeer(control, new TGroupFrame(parent)) {}
 
  protected:
   void Sync(TPeerChange what) override {
@@ -121,7 +158,7 @@ class TRadioItem : public QRadioButton {
 
 class TRadioGroupPeer : public TQtPeer {
  public:
-  TRadioGroupPeer(fw::TControl& control, QWidget* parent) : TQtPeer(control, new TForwarding<QGroupBox>(parent)) {}
+  TRadioGroupPeer(fw::TControl& control, QWidget* parent) : TQtPeer(control, new TGroupFrame(parent)) {}
 
  protected:
   fw::TCustomRadioGroup& model() const { return static_cast<fw::TCustomRadioGroup&>(Control()); }

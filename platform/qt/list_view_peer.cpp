@@ -246,7 +246,7 @@ class TListViewWidget : public TForwarding<QAbstractScrollArea> {
     fw::TCustomListView* v = view();
     if (v && resizing_ >= 0) {
       const int left = v->ColumnEdges()[size_t(resizing_)];
-      const int width = std::max(0, int(event->position().x()) - left);
+      const int width = std::max(0, int(event->position().x()) - left - v->ColumnExtra(resizing_));
       Guarded([&] { v->UserColumnResize(resizing_, width); });
       return;
     }

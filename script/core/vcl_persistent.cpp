@@ -48,6 +48,9 @@ void TJVCLPersistent::AfterCreate(TJValueList* param) {
 struct TJPublishedNames {
   std::vector<std::string> names;
   rt::NameIndex index;
+  // The same names as getProperties lists them: the object's in its class's order (base class
+  // first), then the wrapper's own.
+  std::vector<std::string> listed;
 };
 
 namespace {
@@ -70,11 +73,21 @@ const TJPublishedNames& publishedNamesOf(const TJVCLPersistent& wrapper, const r
   std::vector<std::string> own;
   GetPublishedNames(&wrapper, own, false);
   names.insert(names.end(), own.begin(), own.end());
+  // A name both publish is listed where the object has it, spelt as the wrapper, whose property
+  // answers for it.
+  std::vector<std::string> listed;
+  auto same = [](const std::string& name) { return [&name](const std::string& other) { return rt::sameText(other, name); }; };
+  for (const std::string& name : names) {
+    if (std::any_of(listed.begin(), listed.end(), same(name))) continue;
+    auto ownSpelling = std::find_if(own.begin(), own.end(), same(name));
+    listed.push_back(ownSpelling != own.end() ? *ownSpelling : name);
+  }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return rt::compareText(a, b) < 0; });
   names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return rt::sameText(a, b); }),
               names.end());
   entry = std::make_unique<TJPublishedNames>();
   entry->names = std::move(names);
+  entry->listed = std::move(listed);
   entry->index = rt::NameIndex(std::vector<std::string_view>(entry->names.begin(), entry->names.end()));
   return *(last = entry.get());
 }
@@ -91,11 +104,17 @@ bool TJVCLPersistent::isPublished(std::string_view name) const {
   return publishedNames_ && publishedNames_->index.find(name) >= 0;
 }
 
+bool TJVCLPersistent::wasPublished(std::string_view name) const {
+  const rt::PropInfo* prop = (lastClass_ ? *lastClass_ : VCLClass()).findProperty(name);
+  return prop && !prop->isEvent();
+}
+
 bool TJVCLPersistent::AttachVCL(rt::TPersistent* object, bool owned) {
   if (object && object == live()) return true;
   if (!object || !object->InheritsFrom(VCLClass())) return false;
   ReleaseVCL();
   vcl_ = object;
+  lastClass_ = &object->ClassType();
   tracked_ = false;
   alive_.reset();
   owned_ = owned;
@@ -164,7 +183,10 @@ void TJVCLPersistent::DoAssign(TJValueList* args, TJValue& result) {
 
 bool TJVCLPersistent::GetValue(std::string_view name, TJValue& value, TJValueList* param) {
   if (TJObject::GetValue(name, value, param)) return true;
-  if (!isPublished(name)) return false;
+  if (!isPublished(name)) {
+    if (!live() && wasPublished(name)) RaiseVCLError("VCL is null");
+    return false;
+  }
   if (!live()) {
     // A property of an object whose holder freed it: an error, never a stale read.
     if (vcl_) RaiseVCLError("VCL is null");
@@ -195,7 +217,10 @@ bool TJVCLPersistent::GetValue(std::string_view name, TJValue& value, TJValueLis
 
 bool TJVCLPersistent::SetValue(std::string_view name, const TJValue& value, TJValueList* param) {
   if (TJObject::SetValue(name, value, param)) return true;
-  if (!isPublished(name)) return false;
+  if (!isPublished(name)) {
+    if (!live() && wasPublished(name)) RaiseVCLError("VCL is null");
+    return false;
+  }
   if (!live()) {
     if (vcl_) RaiseVCLError("VCL is null");
     return false;
@@ -213,7 +238,13 @@ bool TJVCLPersistent::HasKey(std::string_view name) {
   return FindStoredMember(name, member) || FindNative(name) != nullptr;
 }
 
-void TJVCLPersistent::GetPropertyList(std::vector<std::string>& names) { names = PublishedNames(); }
+void TJVCLPersistent::GetPropertyList(std::vector<std::string>& names) {
+  if (publishedNames_) {
+    names = publishedNames_->listed;
+  } else {
+    names = PublishedNames();
+  }
+}
 
 void TJVCLPersistent::Dispose() {
   ReleaseVCL();

@@ -68,6 +68,9 @@ class TJVCLPersistent : public TJObject {
   bool letGo();
   // Whether `name` is one of PublishedNames (the same answer, looked up by hash).
   bool isPublished(std::string_view name) const;
+  // Whether `name` is a property of the object last attached (of VCLClass before any): read or
+  // written once that object is gone, it says "VCL is null" rather than naming an unknown member.
+  bool wasPublished(std::string_view name) const;
   // The object while it is alive (null once a tracked holder is gone).
   rt::TPersistent* live() const {
     if (tracked_ && alive_.expired()) return nullptr;
@@ -79,6 +82,7 @@ class TJVCLPersistent : public TJObject {
   // wrapper of the pair; null until the first attach or release.
   const TJPublishedNames* publishedNames_ = nullptr;
   std::weak_ptr<const void> alive_;
+  const rt::ClassInfo* lastClass_ = nullptr;
   bool tracked_ = false;
   bool owned_ = false;
   // The wrapper last read from each class property, with the framework object it wraps, so that

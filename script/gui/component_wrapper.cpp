@@ -1,5 +1,7 @@
 #include "script/gui/component_wrapper.h"
 
+#include <algorithm>
+
 #include "platform/fw/application.h"
 #include "platform/rt/persistent.h"
 #include "script/core/base_engine.h"
@@ -77,6 +79,11 @@ TJVCLComponent::TJVCLComponent(TJBaseEngine* engine, TJValueList* param) : TJVCL
 
 TJVCLComponent::~TJVCLComponent() { ReleaseVCL(); }
 
+// Freed under a running handler: the wrapper lets go at once, as it would if the memory went now.
+void TJVCLNotify::Withdrawn(fw::TComponent* component) {
+  if (component && wrapper_) wrapper_->ComponentFreed(component);
+}
+
 const rt::ClassInfo& TJVCLComponent::VCLClass() const { return fw::TComponent::StaticClassInfo(); }
 
 void TJVCLComponent::RegistMethods() {
@@ -92,8 +99,9 @@ void TJVCLComponent::CreateObjects() {
 bool TJVCLComponent::AttachVCL(rt::TPersistent* object, bool owned) {
   if (object && object == VCL()) return true;
   auto* component = dynamic_cast<fw::TComponent*>(object);
-  // A component another wrapper speaks for keeps that wrapper.
+  // A component another wrapper speaks for keeps that wrapper; one on its way out takes none.
   if (component && component->BridgeLink() && component->BridgeLink() != this) return false;
+  if (component && component->IsWithdrawn()) return false;
   if (!TJVCLPersistent::AttachVCL(object, owned)) return false;
   if (!notifier_) notifier_ = std::make_unique<TJVCLNotify>(this);
   component->FreeNotification(notifier_.get());
@@ -198,7 +206,16 @@ bool TJVCLComponent::HasKey(std::string_view name) {
 
 void TJVCLComponent::GetPropertyList(std::vector<std::string>& names) {
   TJVCLPersistent::GetPropertyList(names);
-  for (const auto& [childName, wrapper] : children_) names.push_back(childName);
+  // The children in the order their component owns them.
+  const size_t first = names.size();
+  auto listed = [&](const std::string& name) { return std::find(names.begin() + first, names.end(), name) != names.end(); };
+  if (fw::TComponent* component = Component())
+    for (int i = 0; i < component->ComponentCount(); ++i) {
+      const std::string& name = component->Components(i)->Name();
+      if (children_.count(name) && !listed(name)) names.push_back(name);
+    }
+  for (const auto& [childName, wrapper] : children_)
+    if (!listed(childName)) names.push_back(childName);
 }
 
 void TJVCLComponent::GetEventList(std::vector<std::string>& names) {

@@ -49,6 +49,7 @@ class TJVCLNotify : public fw::TComponent {
  public:
   explicit TJVCLNotify(TJVCLComponent* wrapper) : fw::TComponent(nullptr), wrapper_(wrapper) {}
   void Notification(fw::TComponent* component, fw::TOperation operation) override;
+  void Withdrawn(fw::TComponent* component) override;
 
  private:
   TJVCLComponent* wrapper_;

@@ -76,6 +76,11 @@ void TJVCLBaseOpenDialog::Dispose() {
   TJVCLBaseCommonDialog::Dispose();
 }
 
+namespace {
+// The bridge takes the event and lets every item be listed, whatever handler a form file set.
+void includeAll(void*, const fw::TOFNotifyEx&, bool&) {}
+}  // namespace
+
 void TJVCLBaseOpenDialog::HookEvents() {
   TJVCLBaseCommonDialog::HookEvents();
   if (!VCL()) return;
@@ -84,6 +89,7 @@ void TJVCLBaseOpenDialog::HookEvents() {
   Hook<konFolderChange>(d->OnFolderChange);
   Hook<konSelectionChange>(d->OnSelectionChange);
   Hook<konTypeChange>(d->OnTypeChange);
+  d->OnIncludeItem = fw::TIncludeItemEvent(&includeAll, this);
 }
 
 void TJVCLBaseOpenDialog::HandleCanClose(void* data, fw::TObject* sender, bool& canClose) {

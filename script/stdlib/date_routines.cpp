@@ -9,6 +9,7 @@
 
 #include "net/http_date.h"
 #include "platform/rt/numtext.h"
+#include "support/date_text.h"
 
 namespace stdlib {
 
@@ -205,6 +206,19 @@ int64_t localMsOf(TDateTime d) { return toMs(DateTimeToEpochMs(d)); }
 int64_t ParseDateTextMs(std::string_view text, bool utc) {
   text = trim(text);
   int64_t now = utc ? NowEpochMs() : UtcToLocalMs(NowEpochMs());
+
+  // The forms data sources and servers write come first: read by position they would name other
+  // dates. A date alone is UTC midnight; a time without a zone is local.
+  support::TDateText named;
+  support::TDateTextRead iso = support::ReadIsoDate(text, named);
+  support::TDateTextRead read = iso == support::TDateTextRead::kOtherForm ? support::ReadInternetDate(text, named) : iso;
+  if (read == support::TDateTextRead::kImpossible) return now;
+  if (read == support::TDateTextRead::kRead) {
+    bool local = named.hasTime && !named.hasZone;
+    int64_t moment = local ? LocalToUtcMs(named.WallClockMs()) : named.UtcMs();
+    return utc ? moment : UtcToLocalMs(moment);
+  }
+
   const support::TFormatSettings& fs = support::FormatSettings();
 
   TDateTime value;

@@ -68,7 +68,9 @@ bool TryEncodeDateMs(int year, int month, int day, int64_t& ms);
 bool TryEncodeTimeMs(int hour, int minute, int second, int millisecond, int64_t& ms);
 
 // --- reading date texts ---
-// The local date-time a text names. First the date format of the process (support::FormatSettings:
+// The local date-time a text names. First ISO 8601 and the internet date forms (support/date_text.h:
+// a date alone is UTC midnight, a time without a zone local time; such a text naming no real date
+// gives now); then the date format of the process (support::FormatSettings:
 // "2001/02/05 10:20:30", "2001/02/05", a time alone on today's date); else the text is split at
 // runs of commas, colons and white space and read as "month-name day year hour minute second ms"
 // (the year first; a missing part ends the reading, and what was not read is taken from now,
@@ -77,7 +79,8 @@ bool TryEncodeTimeMs(int hour, int minute, int second, int millisecond, int64_t&
 TDateTime ParseDateText(std::string_view text);
 // The same as local wall-clock milliseconds. With `utc` the text is read in UTC instead: what it
 // names is a UTC date-time, and the parts it leaves out (today, now) are those of UTC, so that a
-// text naming nothing gives the current moment.
+// text naming nothing gives the current moment. ISO and internet texts name the same moment either
+// way (a time in them without a zone is local time in both).
 int64_t ParseDateTextMs(std::string_view text, bool utc = false);
 
 }  // namespace stdlib

@@ -8,19 +8,21 @@
 
 #include "platform/rt/exception.h"
 #include "script/core/error_table.h"
+#include "support/regular_file.h"
 
 namespace stdlib {
 
 bool IsDirectory(std::string_view path) {
   struct stat st;
-  return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  // A path holding a NUL would reach the folder named by the part before it.
+  return !path.empty() && support::IsSystemPath(path) && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool CreateDirectoryPath(std::string_view path) {
   if (path.empty()) throw rt::Exception(engine::ErrorMessage(engine::jeCannotCreateDir));
   // No folder has a longer path; refusing it here also bounds the walk up the parents, which
   // would otherwise go one call deeper per separator of an arbitrarily long text.
-  if (path.size() >= PATH_MAX) return false;
+  if (path.size() >= PATH_MAX || !support::IsSystemPath(path)) return false;
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (IsDirectory(path)) return true;
   size_t slash = path.find_last_of('/');

@@ -176,8 +176,8 @@ std::string TJRegExp::Replace(const TJValue& subject, std::string_view templ, co
   } else {
     searched_ = held;
   }
+  size_t pos = 0;
   try {
-    size_t pos = 0;
     if (engine->ExecBorrowed(text)) {
       bool more = global;  // read once: a callback that changes the flag does not change this run
       do {
@@ -192,11 +192,11 @@ std::string TJRegExp::Replace(const TJValue& subject, std::string_view templ, co
         pos = start + length;
       } while (more && engine->ExecNext());
     }
-    if (pos < text.size()) result.append(text.substr(pos));
   } catch (const regex::ERegExpr& e) {
     if (e.ErrorCode == regex::reeMatchTooComplex) raiseTooComplex(e);
-    // what was built before the error stands
+    // An invalid pattern matches nothing: what was built stands and the rest follows unchanged.
   }
+  if (pos < text.size()) result.append(text.substr(pos));
   return result;
 }
 
@@ -206,19 +206,20 @@ bool TJRegExp::Split(const TJValue& subject, TJValueList& list, int32_t limit) {
   list.Clear();
   std::string_view text = searched_.vString();
   bool ok = true;
+  // The pieces between the matches, and the rest after the last one. An invalid pattern matches
+  // nothing, so the rest is then the whole text.
+  size_t prev = 0;
   try {
-    // The pieces between the matches, and the rest after the last one.
-    size_t prev = 0;
     for (bool found = engine_->ExecBorrowed(text); found; found = engine_->ExecNext()) {
       size_t start = size_t(engine_->GroupBytePos(0));
       list.AddString(text.substr(prev, start - prev));
       prev = start + size_t(engine_->GroupByteLen(0));
     }
-    list.AddString(text.substr(prev));
   } catch (const regex::ERegExpr& e) {
     if (e.ErrorCode == regex::reeMatchTooComplex) raiseTooComplex(e);
     ok = false;
   }
+  list.AddString(text.substr(prev));
   if (limit >= 0 && limit < list.Count()) list.SetCount(limit);
   return ok;
 }

@@ -58,14 +58,16 @@ class TJRegExp {
   // `templ`, or by what `callback` answers. The callback may use this object again (even replace
   // with it): the search runs on a private copy of the pattern. `tested`: the state is that of a
   // search of this same text just made (test), so without `global` its match (or none) is the one
-  // to replace and is not searched for again.
+  // to replace and is not searched for again. An invalid pattern matches nothing: the text after
+  // the last replacement made stays as it is (all of it when the pattern never compiles).
   std::string Replace(const engine::TJValue& input, std::string_view templ, const ReplaceCallback* callback,
                       bool tested = false);
   std::string Replace(std::string_view input, std::string_view templ, const ReplaceCallback* callback) {
     return Replace(engine::TJValue::String(input), templ, callback);
   }
   // The pieces of `input` between the matches, the first `limit` of them (a negative limit: all).
-  // False when the pattern is invalid (the pieces found before stay in the list).
+  // False when the pattern is invalid: it matches nothing from there on, so the rest of the text is
+  // the last piece (the whole text is the one piece when the pattern never compiles).
   bool Split(const engine::TJValue& input, engine::TJValueList& list, int32_t limit);
   bool Split(std::string_view input, engine::TJValueList& list, int32_t limit) {
     return Split(engine::TJValue::String(input), list, limit);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/audio/output.h"
 #include "platform/fw/keys.h"
 #include "platform/midi/ggs.h"
 #include "platform/rt/random.h"
 #include "tests/game/qt_environment.h"
+#include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,6 +78,22 @@ TEST_F(MainFormTest, TheDescriptionMakesTheWindowAndItsComponents) {
   EXPECT_EQ(midi::player().playingNumber(), 3);  // the title tune
   close();
   EXPECT_EQ(readFile(savePath), "120\r\n7\r\n0\r\n");
+}
+
+// A reader of Japanese reads the title screen in Japanese; anyone else reads our own texts in
+// English beside the game's Japanese ones.
+TEST_F(MainFormTest, TheTitleScreenFollowsTheUsersLanguage) {
+  support_test::TEnvVar language("LC_ALL", "C");
+  std::vector<std::string> seen;
+  for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
+    language.Set(locale);
+    open();
+    seen.push_back(form->Music->Caption() + "|" + form->Label2->Caption() + "|" + form->Panel2->Caption());
+    close();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "音楽|presented by XWB    移動: ← ↑ → ↓    ショット: Z / Space    ポーズ: Enter|スタート",
+                      "Music|presented by XWB    move: ← ↑ → ↓    shot: Z / Space    pause: Enter|スタート"}));
 }
 
 TEST_F(MainFormTest, EnterOnTheTitleStartsAGameThatEndsBackOnTheTitleWithTheSaveWritten) {

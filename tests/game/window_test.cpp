@@ -81,6 +81,18 @@ TEST_F(WindowTest, TitleScreen) {
   EXPECT_EQ(coloured(shot, {0, 0, 100, 40}), 0);          // no game drawn yet
 }
 
+// The setting's check box reads white on the title's black: no lighter box behind its caption.
+TEST_F(WindowTest, MusicBoxIsWhiteOnTheTitlesBlack) {
+  form->Music->SetVisible(true);
+  QImage shot = screenshot();
+  ASSERT_EQ(shot.size(), QSize(600, 450));
+  shot.save(QString::fromStdString(testing::TempDir() + "mirufen_title_music.png"));
+  const QRect caption(255 + 20, 336, 100 - 20, 20);
+  EXPECT_GT(bright(shot, caption), 15);                                      // the caption's letters
+  EXPECT_GT(caption.width() * caption.height() - coloured(shot, caption), 1000);  // on black
+  EXPECT_EQ(coloured(shot, {255 + 70, 336, 30, 20}), 0);                     // black after them
+}
+
 TEST_F(WindowTest, BusyFrame) {
   fw::SetKeyDown(game::VK_RETURN, true);
   form->Timer1Timer(form->Timer1);  // Enter on the title starts the game

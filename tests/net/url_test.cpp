@@ -144,7 +144,8 @@ TEST(Url, Escaping) {
            {net::EncodeURI, "/a b?c=d", "/a%20b?c=d"},
            {net::EncodeURI, "$~", "%24%7e"},
            {net::EncodeURIComponent, "日", "%e6%97%a5"},
-           {net::EncodeURIComponent, std::string("ab\0cd", 5), "ab"},
+           {net::EncodeURIComponent, std::string("ab\0cd", 5), "ab%00cd"},
+           {net::Escape, std::string("a\0b", 3), "a%00b"},
            {net::Unescape, "a+b", "a+b"},
            {net::Unescape, "a+b%20c", "a b c"},
            {net::DecodeURI, "a+b%20c", "a+b c"},
@@ -206,6 +207,11 @@ TEST_F(WithTimeZone, ParseHttpDate) {
            {"  Thu, 01 Jan 1970 00:00:00 GMT  ", "1970-01-01 09:00:00"},
            {"Thu, 31 Dec 2099 23:59:59 GMT", "2100-01-01 08:59:59"},
            {"Mon, 01 FEBRUARY 2021 bad GMT", "2021-02-01 09:00:00"},
+           // the asctime form, and zones other than GMT
+           {"Sun Nov  6 08:49:37 1994", "1994-11-06 17:49:37"},
+           {"Sun, 06 Nov 1994 08:49:37 -0500", "1994-11-06 22:49:37"},
+           {"Sun, 06 Nov 1994 08:49:37 PST", "1994-11-07 01:49:37"},
+           {"Sun, 06 Nov 1994 18:49:37 +0900", "1994-11-06 18:49:37"},
        }) {
     EXPECT_EQ(Show(net::ParseHttpDate(c.text)), c.want) << c.text;
   }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <string>
+#include <vector>
 
 #include "platform/fw/application.h"
 #include "platform/fw/dialogs.h"
+#include "platform/fw/label.h"
 #include "platform/audio/output.h"
 #include "platform/midi/ggs.h"
+#include "tests/support/env_var.h"
 
 namespace {
 
@@ -36,7 +40,6 @@ TEST_F(ConfigDialogTest, OkAppliesTheVolumeAndTheSoundFont) {
   player.setVolume(40);
   dialogs.OnModal = [](fw::TCustomForm& form) {
     auto& f = dynamic_cast<midi::TMusicSettingsForm&>(form);
-    EXPECT_EQ(f.Caption(), "音楽の設定");
     EXPECT_EQ(f.VolumeEdit->Text(), "40");
     f.VolumeEdit->SetText("75");
     f.SoundFontEdit->SetText("/nonexistent.sf2");
@@ -64,6 +67,25 @@ TEST_F(ConfigDialogTest, CancelOrNonsenseChangesNothing) {
   };
   midi::ShowConfigDialog(player, 0);
   EXPECT_EQ(player.volume(), 40);
+}
+
+// Its texts are Japanese for a reader of Japanese and English for anyone else.
+TEST_F(ConfigDialogTest, TextsFollowTheUsersLanguage) {
+  std::vector<std::string> seen;
+  dialogs.OnModal = [&](fw::TCustomForm& form) {
+    auto& f = dynamic_cast<midi::TMusicSettingsForm&>(form);
+    seen.push_back(f.Caption() + "|" + dynamic_cast<fw::TLabel*>(f.FindComponent("VolumeLabel"))->Caption() + "|" +
+                   f.OkButton->Caption() + "|" + f.CancelButton->Caption());
+    return fw::mrCancel;
+  };
+  support_test::TEnvVar language("LC_ALL", "C");
+  for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8", "C"}) {
+    language.Set(locale);
+    midi::ShowConfigDialog(player, 0);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"音楽の設定|音量 (0-100)|OK|キャンセル",
+                                            "Music settings|Volume (0-100)|OK|Cancel",
+                                            "Music settings|Volume (0-100)|OK|Cancel"}));
 }
 
 // The game reaches the dialog through the music player's configuration call.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -436,6 +437,136 @@ TEST_F(ScreenshotTest, ControlsOfADisabledParentGreyTheirText) {
     ASSERT_TRUE(off && off->Enabled()) << name;
     ExpectGreyedText(img, part<TControl>(form, (std::string(name) + "On").c_str()), off);
   }
+}
+
+// Captions where the system puts them, on the game's black: the check box's and the radio
+// button's on their parent's colour, the group box's on its frame line, the tool buttons' and a
+// checked list view's first column's whole.
+TEST_F(ScreenshotTest, CaptionsSitWhereTheSystemPutsThem) {
+  RegisterEveryTextClass();
+  auto* form = new TForm(Application());
+  ReadComponentText(form, R"(object Captions: TForm
+  BorderStyle = bsDialog
+  ClientHeight = 200
+  ClientWidth = 400
+  Color = clBlack
+  Font.Color = clWhite
+  Font.Height = -12
+  Font.Name = 'IPAPGothic'
+  object Music: TCheckBox
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 20
+    Caption = 'Music'
+    Color = clBlack
+    ParentColor = False
+  end
+  object Radio: TRadioButton
+    Left = 8
+    Top = 36
+    Width = 100
+    Height = 20
+    Caption = 'Radio'
+  end
+  object Group: TGroupBox
+    Left = 8
+    Top = 64
+    Width = 180
+    Height = 60
+    Caption = 'Group'
+  end
+  object Tools: TToolBar
+    Left = 200
+    Top = 8
+    Width = 190
+    Height = 30
+    Align = alNone
+    Font.Color = clBlack
+    ParentFont = False
+    ShowCaptions = True
+    object Open: TToolButton
+      Caption = 'Open'
+    end
+    object Save: TToolButton
+      Caption = 'Save'
+    end
+  end
+  object List: TListView
+    Left = 200
+    Top = 60
+    Width = 190
+    Height = 120
+    Checkboxes = True
+    Color = clWhite
+    Font.Color = clBlack
+    ParentFont = False
+    ViewStyle = vsReport
+  end
+end
+)");
+  form->AfterConstruction();
+  auto* list = part<TListView>(form, "List");
+  ASSERT_NE(list, nullptr);
+  list->Columns()->Add()->SetCaption("Name");
+  list->Items()->Add()->SetCaption("row 0");
+  form->Show();
+  QImage img = shot(form);
+  ASSERT_FALSE(img.isNull());
+  img.save(QString::fromStdString(testing::TempDir() + "fw_captions.png"), "PNG");
+  auto black = [](QRgb p) { return Near(p, 0, 0, 0, 8); };
+  auto light = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
+  const QFontMetrics metrics(form->Font()->ToQFont());
+
+  // Check box and radio button: light letters on black; nothing lighter behind them.
+  for (const char* name : {"Music", "Radio"}) {
+    const TRect r = OnForm(part<TControl>(form, name));
+    const TRect caption = {r.Left + 20, r.Top, r.Right, r.Bottom};
+    EXPECT_GT(Count(img, caption, light), 15) << name;
+    EXPECT_GT(Count(img, caption, black), Area(caption) * 7 / 10) << name;
+    EXPECT_EQ(Count(img, {r.Right - 30, r.Top, r.Right, r.Bottom}, black), 30 * r.Height()) << name;
+  }
+
+  // Group box: the middle of the caption's letters lies on the frame's top line.
+  const TRect group = OnForm(part<TControl>(form, "Group"));
+  int line = -1;
+  for (int y = group.Top; y < group.Bottom && line < 0; ++y)
+    if (!black(img.pixel(group.Right - 20, y))) line = y;
+  int inkTop = -1, inkBottom = -1;
+  for (int y = group.Top; y < group.Top + metrics.height() + 4; ++y)
+    for (int x = group.Left + 4; x < group.Left + 8 + metrics.horizontalAdvance("Group"); ++x)
+      if (light(img.pixel(x, y))) {
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+      }
+  ASSERT_GE(line, 0);
+  ASSERT_GE(inkTop, 0);
+  EXPECT_LE(std::abs((inkTop + inkBottom) / 2 - line), 2) << inkTop << "-" << inkBottom << " line " << line;
+
+  // Tool buttons: each as wide as its caption needs, its letters clear of its edges.
+  for (const char* name : {"Open", "Save"}) {
+    auto* button = part<TControl>(form, name);
+    const TRect r = OnForm(button);
+    EXPECT_GE(r.Width(), metrics.horizontalAdvance(QString::fromUtf8(button->Caption().c_str())) + 8) << name;
+    int left = r.Right, right = r.Left;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Dark(img.pixel(x, y))) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GT(left, r.Left + 2) << name;
+    EXPECT_LT(right, r.Right - 3) << name;
+  }
+
+  // List view: the first column's text keeps its room beside the check box.
+  const TRect label = list->ItemRect(0, drLabel);
+  EXPECT_GE(label.Width(), metrics.horizontalAdvance("row 0") + 4);
+  const TRect at = OnForm(list);
+  const TRect text = {at.Left + label.Left, at.Top + label.Top, at.Left + label.Right, at.Top + label.Bottom};
+  int right = text.Left;
+  for (int y = text.Top; y < text.Bottom; ++y)
+    for (int x = text.Left; x < text.Right; ++x)
+      if (Dark(img.pixel(x, y))) right = std::max(right, x);
+  EXPECT_GT(right, text.Left + metrics.horizontalAdvance("row"));
+  EXPECT_LT(right, text.Right - 3);
 }
 
 }  // namespace

@@ -177,9 +177,10 @@ TEST(WrappedObject, AttachReleaseAndPassThrough) {
   wrapper->GetMember("font", false, nullptr, f2);
   EXPECT_EQ(f1.vObject(), f2.vObject());
   EXPECT_EQ(castCount, 1);
+  // The object's names in its class's order, then the wrapper's.
   std::vector<std::string> props;
   wrapper->GetPropertyList(props);
-  EXPECT_EQ(props, (std::vector<std::string>{"Anchors", "Big", "Caption", "Enabled", "Font", "ReadOnly", "VCLclassName"}));
+  EXPECT_EQ(props, (std::vector<std::string>{"Caption", "Enabled", "Anchors", "Font", "Big", "ReadOnly", "VCLclassName"}));
 
   // Attaching a wrong object is refused and keeps the current one.
   TFont font;

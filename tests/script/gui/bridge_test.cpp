@@ -378,6 +378,52 @@ TEST(GuiBridge, UnboundWrapperMethodsSayVclIsNull) {
   }
 }
 
+// A freed control's properties say what its methods say, read or written.
+TEST(GuiBridge, PropertiesOfAFreedControlSayVclIsNull) {
+  TGuiScript s;
+  auto r = s.Run(R"(
+    var f = new VCLForm();
+    f.loadFromText("object F: TForm\n object Button1: TButton\n  Caption = 'go'\n end\nend\n");
+    var b = f.Button1;
+    println(b.Caption);
+    f = null;
+    try { b.Caption = "x"; } catch (e) { println("write " + e); }
+    try { b.click(); } catch (e) { println("method " + e); }
+    try { b.noSuchName; } catch (e) { println("unknown " + e); }
+    println(b.hasKey("Caption"));
+    b.Caption;
+  )");
+  EXPECT_EQ(r.out, "go\r\nwrite EVCLError\r\nmethod EVCLError\r\nunknown ENameError\r\nfalse\r\n");
+  EXPECT_NE(r.err.find("EVCLError(11) => TButton - VCL is null"), std::string::npos) << r.err;
+}
+
+// getProperties: the component's names in its class's order (base class first), the wrapper's
+// own, then the children in the order the component owns them.
+TEST(GuiBridge, PropertiesListTheComponentThenTheWrapperThenTheChildren) {
+  TGuiScript s;
+  auto r = s.Run(R"(
+    var f = new VCLForm();
+    f.loadFromText("object F: TForm\n object Zed1: TButton\n end\n object Able1: TLabel\n end\nend\n");
+    var p = f.getProperties();
+    println(p.slice(0, 2).join(","));
+    println(p.slice(-2).join(","));
+    function at(list, name) { for (var i = 0; i < list.length; i++) if (list[i] == name) return i; return -1; }
+    println([at(p, "Left") < at(p, "Caption"), at(p, "Caption") < at(p, "ComponentCount"),
+             at(p, "Visible") < at(p, "main"), at(p, "main") < at(p, "Zed1")].join(" "));
+    var names = {}, repeated = 0;
+    for (var i = 0; i < p.length; i++) {
+      var k = "_" + p[i].toLowerCase();
+      if (names.hasKey(k)) repeated++;
+      names[k] = true;
+    }
+    println(repeated);
+    var q = new VCLButton().getProperties();
+    println(q.slice(0, 2).join(",") + " " + (at(q, "Caption") < at(q, "VCLclassName")));
+  )");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "Name,Tag\r\nZed1,Able1\r\ntrue true true true\r\n0\r\nName,Tag true\r\n");
+}
+
 TEST(GuiBridge, DroppedFilesAndTextReachTheScriptInClientCoordinates) {
   namespace fsys = std::filesystem;
   TGuiScript s;

@@ -55,6 +55,86 @@ TEST(GuiClassNames, EveryConstructorNamesItsOwnFrameworkClass) {
   s.Component().SetOnNewObject(nullptr);
 }
 
+// getEvents lists every event the component publishes, whether or not its family delivers it.
+TEST(GuiClassNames, EveryClassListsEveryPublishedEvent) {
+  const std::string mouse = "onMouseDown,onMouseMove,onMouseUp,";
+  const std::string drag = "onDragDrop,onDragOver,onEndDock,onEndDrag,onStartDock,onStartDrag,onContextPopup,";
+  const std::string focus = "onEnter,onExit,";
+  const std::string keys = "onKeyDown,onKeyPress,onKeyUp,";
+  const std::string dock = "onDockDrop,onDockOver,onGetSiteInfo,onUnDock,";
+  const std::string drop = "onDragDropText,onDragDropFiles,";
+  const std::string windowed = drag + focus + mouse + drop;
+  const std::string listBox = windowed + keys + "onClick,onDblClick,onData,onDataFind,onDataObject,onDrawItem,onMeasureItem";
+  const std::string tabs = windowed + dock + "onChange,onChanging,onGetImageIndex,onResize,onDrawTab";
+  const std::string dialog = "onClose,onShow,";
+  const std::string fileDialog = dialog + "onCanClose,onFolderChange,onIncludeItem,onSelectionChange,onTypeChange";
+  const std::string button = windowed + keys + "onClick";
+  const std::string edit = windowed + keys + "onChange,onClick,onDblClick";
+  const std::pair<const char*, std::string> expected[] = {
+      {"VCLForm", windowed + keys + dock + "onActivate,onCreate,onDeactivate,onDestroy,onHide,onPaint,onResize,onShow,"
+                  "onClick,onDblClick,onCanResize,onConstrainedResize,onMouseWheel,onMouseWheelDown,onMouseWheelUp,"
+                  "onClose,onCloseQuery,onHelp,onShortCut"},
+      {"VCLEdit", edit},
+      {"VCLButton", button},
+      {"VCLMemo", edit},
+      {"VCLLabel", drag + mouse + "onClick,onDblClick,onMouseEnter,onMouseLeave"},
+      {"VCLTimer", "onTimer"},
+      {"VCLMenuItem", "onClick"},
+      {"VCLMainMenu", "onChange"},
+      {"VCLPopupMenu", "onChange,onPopup"},
+      {"VCLCheckBox", button},
+      {"VCLRadioButton", button + ",onDblClick"},
+      {"VCLListBox", listBox},
+      {"VCLComboBox", windowed + keys + "onChange,onClick,onDropDown,onCloseUp,onDblClick,onDrawItem,onMeasureItem,onSelect"},
+      {"VCLGroupBox", windowed + dock + "onClick,onDblClick"},
+      {"VCLRadioGroup", drag + focus + drop + "onClick"},
+      {"VCLPanel", windowed + dock + "onCanResize,onClick,onDblClick,onResize,onConstrainedResize"},
+      {"VCLSplitter", "onCanResize,onMoved,onPaint"},
+      {"VCLCheckListBox", listBox + ",onClickCheck"},
+      {"VCLImage", drag + mouse + "onClick,onDblClick,onProgress"},
+      {"VCLTabControl", tabs},
+      {"VCLTabSheet", "onContextPopup,onDragDrop,onDragOver,onEndDrag,onStartDrag,onHide,onResize,onShow," + focus + mouse + drop},
+      {"VCLPageControl", tabs},
+      {"VCLProgressBar", windowed},
+      {"VCLTreeView", windowed + keys + "onClick,onDblClick,onAdvancedCustomDraw,onAdvancedCustomDrawItem,onChange,"
+                      "onChanging,onCollapsed,onCollapsing,onCompare,onCustomDraw,onCustomDrawItem,onDeletion,onEditing,"
+                      "onEdited,onExpanded,onExpanding,onGetImageIndex,onGetSelectedIndex"},
+      {"VCLListView", windowed + keys + "onClick,onDblClick,onResize,onAdvancedCustomDraw,onAdvancedCustomDrawItem,"
+                      "onAdvancedCustomDrawSubItem,onChange,onChanging,onColumnClick,onColumnDragged,onColumnRightClick,"
+                      "onCompare,onCustomDraw,onCustomDrawItem,onCustomDrawSubItem,onData,onDataFind,onDataHint,"
+                      "onDataStateChange,onDeletion,onDrawItem,onEdited,onEditing,onGetImageIndex,onGetSubItemImage,"
+                      "onInfoTip,onInsert,onSelectItem"},
+      {"VCLStatusBar", drag + mouse + drop + "onClick,onDblClick,onDrawPanel,onHint,onResize"},
+      {"VCLToolButton", drag + mouse + "onClick"},
+      {"VCLToolBar", windowed + dock + "onClick,onDblClick,onResize,onCustomDraw,onCustomDrawButton,"
+                     "onAdvancedCustomDraw,onAdvancedCustomDrawButton"},
+      {"VCLCoolBar", windowed + dock + "onChange,onClick,onDblClick,onResize"},
+      {"VCLAction", "onExecute,onUpdate,onHint"},
+      {"VCLOpenDialog", fileDialog},
+      {"VCLSaveDialog", fileDialog},
+      {"VCLFontDialog", dialog + "onApply"},
+      {"VCLFindDialog", dialog + "onFind"},
+      {"VCLReplaceDialog", dialog + "onFind,onReplace"},
+      {"VCLSpinEdit", "onDragDrop,onDragOver,onEndDrag,onStartDrag," + focus + keys + mouse + drop + "onChange,onClick,onDblClick"},
+      {"VCLUpDown", focus + mouse + drop + "onContextPopup,onChanging,onChangingEx,onClick"},
+  };
+  ASSERT_EQ(std::size(expected), std::size(gui::kVCLClassNames));
+  TGuiScript s;
+  for (const auto& [constructor, names] : expected) {
+    auto r = s.Run("println(new " + std::string(constructor) + "().getEvents().join(','));");
+    ASSERT_EQ(r.err, "") << constructor;
+    const std::string listed = "," + r.out.substr(0, r.out.find('\r')) + ",";
+    size_t from = 0;
+    while (from < names.size()) {
+      size_t comma = names.find(',', from);
+      if (comma == std::string::npos) comma = names.size();
+      const std::string name = names.substr(from, comma - from);
+      EXPECT_NE(listed.find("," + name + ","), std::string::npos) << constructor << " lacks " << name;
+      from = comma + 1;
+    }
+  }
+}
+
 TEST(GuiResize, EverySizeChangeAsksCanResizeThenTheLimits) {
   TGuiScript s;
   auto r = s.Run(R"(

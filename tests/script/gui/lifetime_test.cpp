@@ -271,10 +271,10 @@ const THostileCase kHostileCases[] = {
       var mm = new VCLMainMenu(); f.Menu = mm;
       var top = new VCLMenuItem(); mm.items.add(top);
       var it = new VCLMenuItem(); it.Caption = "x"; top.add(it);
-      it.onClick = function(s) { top.clear(); mm.items.clear(); mm = null; f.release(); f = null; doEvents(); println("clicked " + s.Caption); };
+      it.onClick = function(s) { var caption = s.Caption; top.clear(); mm.items.clear(); mm = null; f.release(); f = null; doEvents(); println("clicked " + caption); };
       it.click();
-      println(top.Count);
-    )", "clicked x\r\n0\r\n"},
+      try { top.Count; } catch (e) { println("top " + e); }
+    )", "clicked x\r\ntop EVCLError\r\n"},
     {"MenuItemActionClearsTheMenu", R"(
       var f = new VCLForm(); f.Name = "Gone";
       var mm = new VCLMainMenu(); f.Menu = mm;

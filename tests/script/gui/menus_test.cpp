@@ -113,6 +113,31 @@ TEST(GuiMenus, ScriptMadeItemsStayWithTheirHandlers) {
   EXPECT_EQ(r.out, "child clicked\r\nchild clicked\r\n");
 }
 
+// A component freed under a running handler keeps its memory until no handler stands on it, but
+// reads as gone at once, inside the handler and after it, with what goes with it.
+TEST(GuiMenus, ItemsFreedUnderTheirOwnClickReadAsGoneAtOnce) {
+  TGuiScript s;
+  auto r = s.Run(R"(
+    function tryIt(f) { try { f(); return "alive"; } catch (e) { return "" + e; } }
+    var mm = new VCLMainMenu();
+    var top = new VCLMenuItem(); mm.items.add(top);
+    var me = new VCLMenuItem(); me.Caption = "me"; top.add(me);
+    var sub = new VCLMenuItem(); sub.Caption = "sub"; me.add(sub);
+    var clicks = 0;
+    me.onClick = function(s) {
+      clicks++;
+      top.clear();
+      println("inside: " + tryIt(function() { s.isLine(); }));
+    };
+    me.click();
+    println([tryIt(function() { me.isLine(); }), tryIt(function() { me.click(); }), tryIt(function() { me.Caption; }),
+             tryIt(function() { sub.Caption; }), clicks, top.Count].join(" "));
+    me.isLine();
+  )");
+  EXPECT_EQ(r.out, "inside: EVCLError\r\nEVCLError EVCLError EVCLError EVCLError 1 0\r\n");
+  EXPECT_NE(r.err.find("TMenuItem - VCL is null"), std::string::npos) << r.err;
+}
+
 TEST(GuiMenus, ChangeAndPopupEvents) {
   TGuiScript s;
   auto r = s.Run(R"(

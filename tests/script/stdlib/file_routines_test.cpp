@@ -44,6 +44,11 @@ TEST(FolderRoutines, CreatesEveryMissingParent) {
   EXPECT_TRUE(CreateDirectoryPath("/"));
   EXPECT_TRUE(CreateDirectoryPath(tmp / "x//y"));
   EXPECT_TRUE(IsDirectory(tmp / "x/y"));
+  // A path holding a NUL names no folder: cut there it would name another one.
+  const std::string nul("\0z", 2);
+  EXPECT_FALSE(IsDirectory(tmp.path() + nul));
+  EXPECT_FALSE(CreateDirectoryPath(tmp / "n" + nul));
+  EXPECT_FALSE(IsDirectory(tmp / "n"));
 }
 
 TEST(FolderRoutines, ShortAndRelativePathsAreReallyCreated) {

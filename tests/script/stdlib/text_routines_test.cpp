@@ -215,9 +215,10 @@ TEST(RegExpSupport, SplitCutsToTheLimit) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_TRUE(re.Split(",a,", list, 9));
   EXPECT_EQ(texts(list), (std::vector<std::string>{"", "a", ""}));
+  // An invalid pattern matches nothing: the whole text is the one piece.
   re.SetSource("[");
   EXPECT_FALSE(re.Split("a[b", list, 9));
-  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"a[b"}));
 }
 
 TEST(RegExpSupport, ReplaceCallbackMayUseTheSameRegExpAgain) {
@@ -237,9 +238,9 @@ TEST(RegExpSupport, ReplaceCallbackMayUseTheSameRegExpAgain) {
   // The first call changes the pattern; the running replace keeps its own, the inner ones do not.
   EXPECT_EQ(re.Replace("a1b2c3", "", &callback), "a<7>b7c7");
   EXPECT_EQ(seen, (std::vector<std::string>{"1@1", "2@3", "3@5"}));
-  // Without a callback the template is expanded; an invalid pattern gives what was built.
+  // Without a callback the template is expanded; an invalid pattern matches nothing.
   re.SetSource("b");
   EXPECT_EQ(re.Replace("abcb", "[$&]", nullptr), "a[b]c[b]");
   re.SetSource("(");
-  EXPECT_EQ(re.Replace("abc", "x", nullptr), "");
+  EXPECT_EQ(re.Replace("abc", "x", nullptr), "abc");
 }

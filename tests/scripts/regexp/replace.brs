@@ -27,5 +27,7 @@ nested = new RegExp("a", "g");
 println(nested.replace("aXa", function(m) { return "(" + nested.replace("aa", "b") + ")"; }));
 changing = new RegExp("o", "g");
 println(changing.replace("foo boo", function(m) { changing.source = "b"; return "0"; }) + " " + changing);
-// An invalid pattern gives an empty text.
-println("[" + new RegExp("(a").replace("aaa", "b") + "]");
+// An invalid pattern matches nothing: the text comes back unchanged, with a text or a RegExp, and
+// nothing raises.
+println("[" + new RegExp("(a").replace("aaa", "b") + "] [" + "a(b".replace("(", "x") + "] [" + "a?b".replace("?", "!") + "] [" +
+  "a?b".replace(new RegExp("?"), "!") + "] [" + "a+b".replace("+", "g", "-") + "] [" + new RegExp("[", "g").replace("a[b", function (m) { return "x"; }) + "]");

@@ -21,5 +21,7 @@ println(items(t.split("x")) + " " + items(t.split("x", 1)) + " " + items(t.split
 println(items("a.b".split(".")) + " " + items("a.b".split("\\.")) + " " + items("日,本".split(",")));
 // With a RegExp object the second argument is the limit.
 println(items("1;2;3".split(new RegExp(";"), 2)) + " " + items("1;2;3".split(/;/, 1)) + " " + (typeof "x".split()));
-// An invalid pattern splits nothing.
-println(items("a(b".split("(")));
+// An invalid pattern matches nothing: the whole text is the one piece (the limit still applies),
+// and match, search and test find nothing.
+println(items("a(b".split("(")) + " " + items("a+b".split("+")) + " " + items("a+b".split(new RegExp("+"))) + " " + items("a+b".split("+", 0)) + " " +
+  items("a+b".split("+", "", 5)) + " " + "a+b".match("+") + " " + "a+b".search("+") + " " + new RegExp("+").test("a+b"));

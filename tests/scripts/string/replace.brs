@@ -22,5 +22,5 @@ re2 = /(\w)/g;
 println("abc".replace(re2, function(ch) { return ch + "abc".replace(re2, "") + "|"; }));
 // The function's result is converted to text.
 println("abc".replace(/b/, function() { return 42; }) + " " + "abc".replace(/b/, function() { }));
-// An invalid pattern never raises: replace gives nothing.
+// An invalid pattern never raises and matches nothing: the text comes back unchanged.
 println("[" + "abc".replace("(", "x") + "][" + "abc".replace("", "x") + "][" + "abc".replace(/[/, "x") + "]");

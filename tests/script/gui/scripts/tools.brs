@@ -5,7 +5,7 @@ var f = new VCLForm();
 f.loadFromText(
   "object Main: TForm\n" +
   "  object Bar: TToolBar\n" +
-  "    ButtonWidth = 40\n" +
+  "    ButtonWidth = 60\n" +
   "    ShowCaptions = True\n" +
   "    object NewButton: TToolButton\n      Caption = 'New'\n    end\n" +
   "    object Gap: TToolButton\n      Style = tbsDivider\n    end\n" +
