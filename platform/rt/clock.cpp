@@ -1,5 +1,6 @@
 #include "platform/rt/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -13,7 +14,14 @@ static uint32_t monotonicMs() {
 uint32_t timeGetTime() { return monotonicMs(); }
 uint32_t GetTickCount() { return monotonicMs(); }
 
+namespace {
+std::atomic<void (*)()> beforeSleep{nullptr};
+}
+
+void SetBeforeSleep(void (*hook)()) { beforeSleep.store(hook, std::memory_order_relaxed); }
+
 void Sleep(uint32_t milliseconds) {
+  if (auto hook = beforeSleep.load(std::memory_order_relaxed)) hook();
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

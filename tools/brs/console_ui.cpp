@@ -41,6 +41,7 @@ TConsoleHostUI::~TConsoleHostUI() {
 
 bool TConsoleHostUI::Ask(const std::string& prompt, std::string& answer) {
   if (!tty_) return false;
+  std::fflush(stdout);  // what the script printed comes before the question
   std::fputs(prompt.c_str(), tty_);
   std::fflush(tty_);
   answer.clear();

@@ -28,6 +28,7 @@
 #include "script/stdlib/stdlib.h"
 #include "tools/brs/console_ui.h"
 #include "tools/brs/no_windows.h"
+#include "tools/common/output_flush.h"
 #include "tools/common/start_options.h"
 
 namespace {
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
   }
 
   InstallLibraries();
+  tools::FlushOutputOnSignalsAndSleeps();
 
   LineEndWriter out(stdout);
   LineEndWriter err(stderr);

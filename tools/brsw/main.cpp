@@ -22,12 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
 #include "platform/qt/host.h"
 #include "script/core/component.h"
 #include "tools/brsw/window_host.h"
+#include "tools/common/output_flush.h"
 #include "tools/common/start_options.h"
 
 namespace {
@@ -113,6 +116,11 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   std::unique_ptr<qtfw::TQtHost> qt;
   StartQt(qt, qtArgc, qtArgv);
+  // Whenever the event loop is about to wait (idle, or inside a modal form or a dialog), what the
+  // script printed goes out.
+  tools::FlushOutputOnSignalsAndSleeps();
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   &tools::FlushOutput);
 
   brsw::TLineEnds outEnds, errEnds;
   run.out = [&](const std::string& s) {
