@@ -50,9 +50,11 @@ std::string UrlDecode(const std::string& text, bool plusAsSpace) {
     if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
       out += '%';
       ++i;
-    } else if (c == '%' && i + 2 < text.size()) {
-      int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-      out += static_cast<char>(hi >= 0 && lo >= 0 ? hi * 16 + lo : 0);
+    } else if (int hi = c == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1,
+               lo = hi >= 0 ? HexValue(text[i + 2]) : -1;
+               lo >= 0) {
+      // A "%" that starts no escape ("%zz") stays as it is rather than becoming a NUL byte.
+      out += static_cast<char>(hi * 16 + lo);
       i += 2;
     } else if (c == '+' && plusAsSpace) {
       out += ' ';

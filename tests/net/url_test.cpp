@@ -152,8 +152,9 @@ TEST(Url, Escaping) {
            {net::DecodeURIComponent, "%E6%97%A5", "日"},
            {net::DecodeURI, "%%", "%%"},
            {net::DecodeURI, "%%%41", "%A"},
-           {net::DecodeURI, "%41%zz", std::string("A\0", 2)},
-           // A "%" too close to the end is kept as it is.
+           // A "%" that starts no escape is kept as it is, never turned into a NUL.
+           {net::DecodeURI, "%41%zz", "A%zz"},
+           {net::Unescape, "%zz%20%4g", "%zz %4g"},
            {net::DecodeURI, "%41%", "A%"},
            {net::DecodeURI, "%41%4", "A%4"},
        }) {
@@ -164,7 +165,7 @@ TEST(Url, Escaping) {
   EXPECT_FALSE(net::IsUrlEncoded("100%"));
   // Every byte survives a round trip.
   std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(net::DecodeURIComponent(net::EncodeURIComponent(all)), all);
 }
 
