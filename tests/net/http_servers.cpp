@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,16 +31,40 @@ namespace nettest {
 namespace {
 
 constexpr int kStartLimitMs = 10000;
+constexpr int kStopLimitMs = 5000;
+constexpr int kToolLimitMs = 120000;
+
+// Waits at most `ms` for the child to end and reaps it; false when it is still running. Without a
+// process descriptor (a kernel before 5.3) it waits as long as the child runs.
+bool WaitForExit(pid_t pid, int* status, int ms) {
+  int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    do ready = poll(&p, 1, ms); while (ready < 0 && errno == EINTR);
+    close(fd);
+    if (ready == 0) return false;
+  }
+  pid_t r;
+  do r = waitpid(pid, status, 0); while (r < 0 && errno == EINTR);
+  return true;
+}
+
+// Ends the child: asks with SIGTERM and, should it not be gone in time (tinyproxy can catch the signal
+// on one of its connection threads while its main thread waits on poll for ever), kills it.
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  if (WaitForExit(pid, nullptr, kStopLimitMs)) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
 
 // Every server this program started, stopped by PID when it exits.
 struct Children {
   std::vector<pid_t> pids;
   std::vector<std::string> folders;
   ~Children() {
-    for (pid_t pid : pids) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    for (pid_t pid : pids) Stop(pid);
     std::error_code ec;
     for (const std::string& f : folders) fs::remove_all(f, ec);
   }
@@ -208,7 +234,12 @@ void RunTool(const std::vector<std::string>& argv, const std::string& folder) {
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (!WaitForExit(pid, &status, kToolLimitMs)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    throw std::runtime_error(argv[0] + " did not finish within " + std::to_string(kToolLimitMs / 1000) +
+                             " s: " + ReadFile(folder + "/tool.log"));
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(argv[0] + " failed: " + ReadFile(folder + "/tool.log"));
 }
