@@ -1253,7 +1253,10 @@ TPoint TCustomListView::ViewOrigin() const {
 
 std::vector<int32_t> TCustomListView::ColumnEdges() const {
   std::vector<int32_t> edges{0};
-  for (int i = 0; i < columns_->Count(); ++i) edges.push_back(edges.back() + columns_->Items(i)->Width() + ColumnExtra(i));
+  // The check boxes sit beside the first column's text, in room of their own (ColumnExtra, found once).
+  const int32_t checkColumn = checkboxes_ && viewStyle_ == vsReport ? ColumnOfSubItem(0) : -1;
+  for (int i = 0; i < columns_->Count(); ++i)
+    edges.push_back(edges.back() + columns_->Items(i)->Width() + (i == checkColumn ? CheckWidth : 0));
   if (viewStyle_ != vsReport) return edges;
   // The sideways origin, kept within the columns however they changed since it was set.
   const int32_t shift = std::clamp(originX_, 0, std::max(0, edges.back() - ItemArea().Width()));

@@ -257,14 +257,16 @@ TRegistryStore::Db* TRegistryStore::db(bool create) {
   // Each checkpoint waits for the disk twice; fewer and larger ones cost less.
   db->exec("PRAGMA wal_autocheckpoint=8192", "open");
 
-  Db::Transaction tx(*db, true);
   int version = 0;
   {
     auto s = (*db)("PRAGMA user_version");
     if (s.step()) version = int(s.integer(0));
   }
   if (version > kSchemaVersion) throw ERegistryError("cannot read " + path_ + ": made by a later version");
+  // Only a new database is written here (under the folder's lock, so no other opener makes it at
+  // once): opening one that is made waits for no writer.
   if (version == 0) {
+    Db::Transaction tx(*db, true);
     db->exec(kSchema, "write");
     // The old text store, read whole: a header line per key, then "name"="value" lines.
     std::string text, error;
@@ -294,8 +296,8 @@ TRegistryStore::Db* TRegistryStore::db(bool create) {
           .bind(1, current).bind(2, name).bind(3, fold(name)).bind(4, value).step("write");
     }
     db->exec("PRAGMA user_version=1", "write");
+    tx.commit();
   }
-  tx.commit();
   db_ = std::move(db);
   return db_.get();
 }

@@ -8,15 +8,12 @@
 
 #include "platform/rt/exception.h"
 #include "script/core/error_table.h"
+#include "support/file_system.h"
 #include "support/regular_file.h"
 
 namespace stdlib {
 
-bool IsDirectory(std::string_view path) {
-  struct stat st;
-  // A path holding a NUL would reach the folder named by the part before it.
-  return !path.empty() && support::IsSystemPath(path) && ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectory(std::string_view path) { return support::FolderExists(std::string(path)); }
 
 bool CreateDirectoryPath(std::string_view path) {
   if (path.empty()) throw rt::Exception(engine::ErrorMessage(engine::jeCannotCreateDir));
