@@ -1,7 +1,11 @@
 #include "platform/fw/font.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <cstdlib>
+
+#include "platform/rt/utf8.h"
 
 namespace fw {
 
@@ -116,6 +120,12 @@ void TFont::Assign(const TPersistent* source) {
 bool TFont::SameAs(const TFont& o) const {
   return charset_ == o.charset_ && color_ == o.color_ && height_ == o.height_ && name_ == o.name_ &&
          pitch_ == o.pitch_ && style_ == o.style_;
+}
+
+int32_t TFont::TextWidth(const std::string& text) const {
+  if (!QGuiApplication::instance()) return int32_t(rt::utf8::charCount(text)) * 6;
+  QFontMetrics m(ToQFont());
+  return int32_t(m.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size()))));
 }
 
 QFont TFont::ToQFont() const {

@@ -54,6 +54,9 @@ class TFont : public TPersistent {
   bool SameAs(const TFont& other) const;
   // The Qt font with the same face, pixel size and style.
   QFont ToQFont() const;
+  // The width of a text in this font, in pixels; without a GUI application (the model alone)
+  // every character is 6 pixels wide.
+  int32_t TextWidth(const std::string& text) const;
 
   TNotifyEvent OnChange;
 

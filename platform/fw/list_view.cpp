@@ -2,8 +2,6 @@
 
 #include "platform/fw/warm_sort.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -1540,11 +1538,7 @@ void TCustomListView::Arrange(TListArrangement code) {
   ItemsChanged();
 }
 
-int32_t TCustomListView::StringWidth(const std::string& text) const {
-  if (!QGuiApplication::instance()) return int32_t(rt::utf8::charIndex(text, text.size())) * 6;
-  QFontMetrics metrics(Font()->ToQFont());
-  return metrics.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size())));
-}
+int32_t TCustomListView::StringWidth(const std::string& text) const { return Font()->TextWidth(text); }
 
 void TCustomListView::UpdateItems(int32_t first, int32_t last) {
   (void)first;

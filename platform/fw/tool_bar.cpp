@@ -1,10 +1,6 @@
 #include "platform/fw/tool_bar.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QString>
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "platform/fw/errors.h"
@@ -286,16 +282,10 @@ int32_t TToolBar::ButtonFaceWidth() const {
   if (!showCaptions_) return buttonWidth_;
   // Room on either side of the caption for the button's frame, as the system's bars leave it.
   constexpr int32_t kCaptionMargin = 8;
-  // Without a GUI application (the model alone) every character is 6 pixels wide.
-  std::optional<QFontMetrics> metrics;
-  if (QGuiApplication::instance()) metrics.emplace(Font()->ToQFont());
   int32_t widest = 0;
   for (int i = 0; i < ControlCount(); ++i)
-    if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && b->Visible() && !b->IsSeparator()) {
-      const std::string& caption = b->Caption();
-      widest = std::max(widest, metrics ? int32_t(metrics->horizontalAdvance(QString::fromUtf8(caption.c_str())))
-                                        : int32_t(rt::utf8::charCount(caption)) * 6);
-    }
+    if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && b->Visible() && !b->IsSeparator())
+      widest = std::max(widest, Font()->TextWidth(b->Caption()));
   return std::max(buttonWidth_, widest + 2 * kCaptionMargin);
 }
 

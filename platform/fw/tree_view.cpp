@@ -2,8 +2,6 @@
 
 #include "platform/fw/warm_sort.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
 
@@ -943,12 +941,7 @@ int32_t TCustomTreeView::TextLeft(const TTreeNode* node) const {
   return levels * indent_ + TextMargin;
 }
 
-int32_t TCustomTreeView::TextWidth(const std::string& text) const {
-  // Without a GUI application (the model alone) every character is 6 pixels wide.
-  if (!QGuiApplication::instance()) return int32_t(rt::utf8::charCount(text)) * 6;
-  QFontMetrics m(Font()->ToQFont());
-  return int32_t(m.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size()))));
-}
+int32_t TCustomTreeView::TextWidth(const std::string& text) const { return Font()->TextWidth(text); }
 
 void TCustomTreeView::SetBorderStyle(TBorderStyle v) {
   borderStyle_ = v;
