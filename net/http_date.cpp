@@ -108,13 +108,8 @@ TDateTime SystemTimeToDateTimeSafe(const TSystemTime& time) {
 }
 
 int MonthNameToNumber(const std::string& name) {
-  for (int i = 0; i < 12; ++i) {
-    if (rt::sameText(name, ShortMonthNames[i])) return i + 1;
-  }
-  for (int i = 0; i < 12; ++i) {
-    if (rt::sameText(name, LongMonthNames[i])) return i + 1;
-  }
-  return 1;
+  const int month = support::MonthOf(name);
+  return month ? month : 1;
 }
 
 TDateTime ParseHttpDate(const std::string& text) {

@@ -62,12 +62,6 @@ bool digitsToken(std::string_view t, size_t min, size_t max, int& value) {
   return fixedDigits(t, pos, t.size(), value);
 }
 
-int monthOf(std::string_view name) {
-  for (int m = 0; m < 12; ++m)
-    if (rt::sameText(name, kMonths[m][0]) || rt::sameText(name, kMonths[m][1])) return m + 1;
-  return 0;
-}
-
 bool isDayName(std::string_view name) {
   for (const auto& day : kDays)
     if (rt::sameText(name, day[0]) || rt::sameText(name, day[1])) return true;
@@ -189,8 +183,8 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
   TDateText t;
   bool possible = true;
   // asctime: day-name Mon D hh:mm:ss YYYY
-  if (dayName && count == 5 && monthOf(words[1]) != 0) {
-    t.month = monthOf(words[1]);
+  if (dayName && count == 5 && MonthOf(words[1]) != 0) {
+    t.month = MonthOf(words[1]);
     if (!digitsToken(words[2], 1, 2, t.day) || !clockTime(words[3], 2, t) ||
         !digitsToken(words[4], 4, 4, t.year))
       return TDateTextRead::kOtherForm;
@@ -215,7 +209,7 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
   } else {
     return TDateTextRead::kOtherForm;
   }
-  t.month = monthOf(monthText);
+  t.month = MonthOf(monthText);
   if (!digitsToken(dayText, 1, 2, t.day) || t.month == 0 ||
       !(digitsToken(yearText, 2, 2, t.year) || digitsToken(yearText, 4, 4, t.year)))
     return TDateTextRead::kOtherForm;
@@ -239,6 +233,12 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
   TDateTextRead read = possible ? checked(t) : TDateTextRead::kImpossible;
   if (read == TDateTextRead::kRead) out = t;
   return read;
+}
+
+int MonthOf(std::string_view name) {
+  for (int m = 0; m < 12; ++m)
+    if (rt::sameText(name, kMonths[m][0]) || rt::sameText(name, kMonths[m][1])) return m + 1;
+  return 0;
 }
 
 }  // namespace support

@@ -37,5 +37,8 @@ TDateTextRead ReadIsoDate(std::string_view text, TDateText& out);
 // "day-name Mon D hh:mm:ss YYYY". A two-digit year 70..99 is 19xx, 00..69 20xx. The zone: GMT,
 // UT, UTC, Z, ±hhmm (or ±hh:mm) or one of EST EDT CST CDT MST MDT PST PDT; names in any case.
 TDateTextRead ReadInternetDate(std::string_view text, TDateText& out);
+// The number (1..12) of a month's English name, short ("Jan") or long ("January"), in any case;
+// 0 for any other word.
+int MonthOf(std::string_view name);
 
 }  // namespace support
