@@ -140,6 +140,18 @@ bool copyBytes(int in, int out, off_t size, const std::function<void(size_t)>& p
   return true;
 }
 
+// Gives the unnamed file `fd` a spare name beside `target` and answers it ("" with errno set).
+std::string linkSpare(int fd, const std::string& target) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string spare = sparePath(target);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, spare.c_str(), AT_SYMLINK_FOLLOW) == 0) return spare;
+    if (errno != EEXIST) return std::string();
+  }
+  errno = EEXIST;
+  return std::string();
+}
+
 // Makes a whole copy of `source` beside `target` and answers its name ("" with errno set on
 // failure). The copy is unnamed until whole where the file system allows, so that a copy found
 // beside the target is always complete; it is synced before it is named.
@@ -156,14 +168,7 @@ std::string makeSpareCopy(int source, const std::string& target, const struct st
   ::fchmod(fd, st.st_mode & 0666);
   bool ok = copyBytes(source, fd, st.st_size, nullptr) && fsync(fd) == 0;
   if (ok && name.empty()) {
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
-      std::string spare = sparePath(target);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, spare.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        name = spare;
-      else if (errno != EEXIST)
-        break;
-    }
+    name = linkSpare(fd, target);
     ok = !name.empty();
   }
   int code = errno;
@@ -303,20 +308,14 @@ bool TReplacingWriter::linkInPlace(std::string* error) {
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return fail(error, "cannot name the new " + target_, errno);
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string spare = sparePath(target_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, spare.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      return fail(error, "cannot name the new " + target_, errno);
-    }
-    if (::rename(spare.c_str(), target_.c_str()) != 0) {
-      int code = errno;
-      ::unlink(spare.c_str());
-      return fail(error, "cannot put the new file in place of " + target_, code);
-    }
-    return true;
+  std::string spare = linkSpare(fd_, target_);
+  if (spare.empty()) return fail(error, "cannot name the new " + target_, errno);
+  if (::rename(spare.c_str(), target_.c_str()) != 0) {
+    int code = errno;
+    ::unlink(spare.c_str());
+    return fail(error, "cannot put the new file in place of " + target_, code);
   }
-  return fail(error, "cannot name the new " + target_, EEXIST);
+  return true;
 }
 
 // Writes the new contents over the old file, its old contents kept in a spare copy beside it until
