@@ -31,9 +31,9 @@ TDragRun gRun;
 uint64_t gRunId = 0;
 int gBusy = 0;
 
-// Where the mouse was last seen over a control, for a drag that code starts.
+// Where the mouse was last seen over a control, for a drag that code starts (a control that dies
+// forgets it, in DragControlGone: no token is taken on every move).
 struct {
-  std::weak_ptr<const void> alive;
   const TControl* control = nullptr;
   TPoint pos;
 } gMouse;
@@ -205,7 +205,7 @@ void TControl::BeginDrag(bool immediate, int32_t threshold) {
   finish();
   gRun.source = this;
   gRun.sourceAlive = LivenessToken();
-  const bool seen = gMouse.control == this && !gMouse.alive.expired();
+  const bool seen = gMouse.control == this;
   gRun.start = seen ? gMouse.pos : TPoint{};
   gRun.threshold = threshold >= 0 ? threshold : gService ? gService->DragThreshold() : 5;
   if (immediate) {
@@ -232,7 +232,6 @@ bool TControl::Dragging() const { return DragSource() == this; }
 
 void TControl::NoteMouse(int32_t x, int32_t y) {
   gMouse.control = this;
-  gMouse.alive = LivenessToken();
   gMouse.pos = {x, y};
 }
 
