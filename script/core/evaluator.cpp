@@ -159,8 +159,13 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
       out = e->Value;
       return;
     case ecIdentifier:
-      // A variable of the running call where the name was found last: read here, the rest below.
-      if (activation_ && current_ == activation_) {
+      // A parameter, or a variable of the running call where the name was found last: read here,
+      // the rest below.
+      if (activation_) {
+        if (e->Owner == parameters_) {
+          out = activation_->ParameterValue(e->Parameter);
+          return;
+        }
         if (const TJValue* own = activation_->SlotIfAt(e->Symbol, e->Place)) {
           out = *own;
           return;
@@ -515,7 +520,7 @@ void TJEngine::EvalIdentifier(const TJExpr* e, TJValue& out) {
 TJValue* TJEngine::ModuleHit(const TJExpr* e) {
   const TJExpr::ModuleHit& hit = e->Hit;
   if (!hit.slot || hit.engineEpoch != epoch_) return nullptr;
-  if (!activation_ || current_ != activation_) {
+  if (!activation_) {
     if (hit.code || hit.module != current_ || hit.moduleSerial != current_->Serial() || current_->ChildCount())
       return nullptr;
     return hit.slot;
@@ -533,7 +538,7 @@ TJValue* TJEngine::ModuleHit(const TJExpr* e) {
 }
 
 void TJEngine::RememberModuleHit(const TJExpr* e) {
-  if (!activation_ || current_ != activation_) {
+  if (!activation_) {
     TJLocalSymbolTable* module = current_;
     if (module->TableKind() != TJLocalSymbolTable::Kind::Global || module->ChildCount()) return;
     TJValue* slot = module->Variables().Find(e->Symbol);
@@ -542,7 +547,7 @@ void TJEngine::RememberModuleHit(const TJExpr* e) {
     return;
   }
   TJActivation* call = activation_;
-  if (call->Variables().Count() || call->SlotAt(e->Symbol, e->Place)) return;
+  if (call->Variables().Count() || call->SlotAt(e)) return;
   TJFunctionScope* table = call->Owner();
   if (table->Variables().Count() || table->OwnWithObject()) return;
   TJLocalSymbolTable* module = table->Parent();

@@ -38,6 +38,18 @@ TJEngine::HostLoan::~HostLoan() {
 }
 
 void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
+  // A script function named by a variable read in place: held by a reference of its own for the
+  // call, no copy of the value.
+  if (e->Left->Code == ecIdentifier) {
+    if (const TJValue* slot = NameSlot(e->Left)) {
+      if (IJFunction* f = slot->vFunction()) {
+        if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
+          TJFunctionRef keep(f);
+          if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
+        }
+      }
+    }
+  }
   TJValue callee;
   if (e->Left->Code == ecIdentifier)
     EvalIdentifier(e->Left, callee);
@@ -295,6 +307,22 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
   // A call that ends well leaves the caller's statement as the line an error reports; a throw
   // keeps the callee's.
   int32_t callerLine = CurrentLine;
+  if (body && body->Kind == skReturn && !body->Next && !OnStep) {
+    // A body that only returns a value: the value straight into the result, as the return
+    // statement would hand it over.
+    CurrentLine = body->Line;
+    if (!body->Expr) {
+      result.Clear();
+    } else if (EvalOrThrown(body->Expr, result)) {
+      result.Clear();
+      if (!thrownOk) RaiseThrown();
+      return;
+    } else if (result.vFunction()) {
+      CloseOver(result);
+    }
+    CurrentLine = callerLine;
+    return;
+  }
   Flow flow = Exec(body, 0, nullptr);
   if (flow == Flow::Throw) {
     result.Clear();
@@ -355,7 +383,7 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   scope->Open(parent, code, self, captured);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
 
   // Call mode takes this from the first argument; apply mode too, and the arguments from an array.
   TJValueList* effective = args;
@@ -401,10 +429,8 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
 }
 
 bool TJEngine::BindsByPlace(TJFunctionImpl* f) const {
-  const TJFunctionData& data = f->Data();
-  bool plain = data.CallType == ctPlain && data.DistinctParameters && data.Code && !(data.Code->Flags & sfUsesArguments);
   TJLocalSymbolTable* captured = f->GetLocalTable();
-  return plain && !OnNewObject && (!captured || !captured->Variables().Count());
+  return f->PlaceCall() && !OnNewObject && (!captured || !captured->Variables().Count());
 }
 
 template <class Fill>
@@ -419,26 +445,23 @@ bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill,
   if (TJObject* bound = f->GetThisObject()) self = bound;
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
-  size_t n = std::min(scope->PrepareParameters(data.Parameter), count);
+  size_t n = std::min(scope->PrepareParameters(data.Parameter, data.ParameterCount), count);
   for (size_t i = 0; i < n; ++i) fill(i, scope->ParameterSlot(i));
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
   RunBody(data.Code, result, false);
   return true;
 }
 
 bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& result, TJObject* self, bool thrownOk) {
+  if (!BindsByPlace(f)) return false;
   const TJFunctionData& data = f->Data();
-  if (data.CallType != ctPlain || !data.DistinctParameters || !data.Code || (data.Code->Flags & sfUsesArguments) ||
-      OnNewObject)
-    return false;
-  if (TJLocalSymbolTable* captured = f->GetLocalTable(); captured && captured->Variables().Count()) return false;
   CheckStack();
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   // The arguments last to first, each into its parameter (past the parameters: evaluated, then
   // dropped). The scope is not open yet: nothing sees these variables before the body runs.
-  size_t n = scope->PrepareParameters(data.Parameter);
+  size_t n = scope->PrepareParameters(data.Parameter, data.ParameterCount);
   TJValue extra;
   for (size_t i = call->Items.size(); i-- > 0;) {
     if (EvalOrThrown(call->Items[i], i < n ? scope->ParameterSlot(i) : extra)) {
@@ -452,7 +475,7 @@ bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& resul
   auto* parent = table && table->IsFunctionScope() ? static_cast<TJFunctionScope*>(table) : nullptr;
   if (!parent) ThrowError(jeFunctionGone, {data.Name});
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
   RunBody(data.Code, result, thrownOk);
   return true;
 }
@@ -489,7 +512,7 @@ void TJEngine::CloseOver(TJValue& value) {
   copyValue.SetFunction(copy);
   copy->Assign(value.vFunction());
   if (!copy->GetLocalTable()) copy->SetLocalTable(new TJLocalSymbolTable(nullptr));
-  if (activation_ && current_ == activation_)
+  if (activation_)
     activation_->CopyInto(copy->GetLocalTable());
   else
     copy->GetLocalTable()->CopyFrom(current_);
