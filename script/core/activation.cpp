@@ -79,7 +79,7 @@ void TJActivation::Prepare(const TJStatement* first, size_t count) {
     Variable& v = variables_[place];
     v.name = p->Expr->Symbol;
     v.owned = false;
-    sketch |= p->Expr->NameBit;
+    sketch |= p->Expr->NameBit();
   }
   preparedFor_ = first;
   preparedFreed_ = TJStatementFactory::FreedStores();

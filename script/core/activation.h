@@ -88,8 +88,9 @@ class TJActivation : public TJLocalSymbolTable {
   // The same for a name node (whose bit is known).
   TJValue* SlotAt(const TJExpr* e) {
     if (e->Place < used_ && SameName(variables_[e->Place].name, e->Symbol)) return &variables_[e->Place].value;
-    if (!(sketch_ & e->NameBit)) return nullptr;
-    return SlotSearch(e->Symbol, e->NameBit, e->Place);
+    uint64_t bit = e->NameBit();
+    if (!(sketch_ & bit)) return nullptr;
+    return SlotSearch(e->Symbol, bit, e->Place);
   }
   // The slot at `place` when it holds the name; null otherwise (no search).
   TJValue* SlotIfAt(std::string_view name, uint32_t place) {

@@ -309,11 +309,12 @@ class TJEngine : public TJBaseEngine {
   // it, or from the module's own code), when the name was found there before and nothing on the way
   // could have taken it since; null otherwise.
   TJValue* ModuleHit(const TJExpr* e);
+  [[gnu::noinline]] TJValue* CallModuleHit(const TJExpr* e);
   void RememberModuleHit(const TJExpr* e);
   void EvalAssign(const TJExpr* e, TJValue& out, unsigned flags);
   // The variable a name node stands for, when it reads and writes in place: a parameter or a
   // variable of the running call's own scope, or a module variable (ModuleHit); null otherwise.
-  TJValue* NameSlot(const TJExpr* e) {
+  [[gnu::always_inline]] TJValue* NameSlot(const TJExpr* e) {
     if (activation_) {
       if (e->Owner == parameters_) return const_cast<TJValue*>(&activation_->ParameterValue(e->Parameter));
       if (TJValue* own = activation_->SlotAt(e)) return own;

@@ -520,17 +520,21 @@ void TJEngine::EvalIdentifier(const TJExpr* e, TJValue& out) {
 TJValue* TJEngine::ModuleHit(const TJExpr* e) {
   const TJExpr::ModuleHit& hit = e->Hit;
   if (!hit.slot || hit.engineEpoch != epoch_) return nullptr;
-  if (!activation_) {
-    if (hit.code || hit.module != current_ || hit.moduleSerial != current_->Serial() || current_->ChildCount())
-      return nullptr;
-    return hit.slot;
-  }
+  if (activation_) return CallModuleHit(e);
+  // The module's own variable, wherever the hit was found: module code asks its own table first.
+  TJLocalSymbolTable* module = current_;
+  if (hit.module != module || hit.moduleSerial != module->Serial() || module->ChildCount()) return nullptr;
+  return hit.slot;
+}
+
+TJValue* TJEngine::CallModuleHit(const TJExpr* e) {
+  const TJExpr::ModuleHit& hit = e->Hit;
   TJActivation* call = activation_;
-  if (hit.code != call->Code() || call->Variables().Count()) return nullptr;
+  if (hit.code != call->Code()) return nullptr;
   TJFunctionScope* table = call->Owner();
-  if (table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJLocalSymbolTable* module = table->Parent();
   if (module != hit.module || module->Serial() != hit.moduleSerial || module->ChildCount()) return nullptr;
+  if (call->Variables().Count() || table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJObject* self = call->OwnWithObject();
   if (self && self == global_.get() ? hit.globalEpoch != global_->MemberEpoch() : !call->WithObjectLacks(e->Symbol))
     return nullptr;

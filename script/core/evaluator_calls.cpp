@@ -38,23 +38,24 @@ TJEngine::HostLoan::~HostLoan() {
 }
 
 void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
-  // A script function named by a variable read in place: held by a reference of its own for the
-  // call, no copy of the value.
+  TJValue callee;
   if (e->Left->Code == ecIdentifier) {
     if (const TJValue* slot = NameSlot(e->Left)) {
+      // A script function read in place: held by a reference of its own for the call, no copy of
+      // the value. (A call that does not take the short way has evaluated nothing yet.)
       if (IJFunction* f = slot->vFunction()) {
         if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
           TJFunctionRef keep(f);
           if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
         }
       }
+      callee = *slot;
+    } else {
+      EvalIdentifier(e->Left, callee);
     }
-  }
-  TJValue callee;
-  if (e->Left->Code == ecIdentifier)
-    EvalIdentifier(e->Left, callee);
-  else
+  } else {
     Eval(e->Left, callee);
+  }
   // A script function straight to its call (`callee` keeps it alive meanwhile).
   TJFunctionImpl* script = nullptr;
   if (IJFunction* f = callee.vFunction()) {

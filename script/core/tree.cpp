@@ -141,7 +141,6 @@ TJExpr* TJExprFactory::MakeRegExp(const std::string& text) {
 TJExpr* TJExprFactory::MakeIdentifier(const std::string& name) {
   TJExpr* e = NewNode(ecIdentifier);
   e->Symbol = name;
-  e->NameBit = NameBitOf(name);
   return e;
 }
 

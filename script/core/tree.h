@@ -151,8 +151,9 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
-  // A name's bit (NameBitOf its Symbol), made with the node.
-  uint64_t NameBit = 0;
+  // A name's bit (NameBitOf its Symbol), made when first asked for.
+  uint64_t NameBit() const { return nameBit_ ? nameBit_ : (nameBit_ = NameBitOf(Symbol)); }
+  mutable uint64_t nameBit_ = 0;
   // A name that is a parameter of the function whose body holds it: that function's record and
   // the parameter's place (1 for the first; 0 for other names).
   const TJStatement* Owner = nullptr;
