@@ -248,6 +248,8 @@ class TJEngine : public TJBaseEngine {
   Flow ExecOne(const TJStatement* s, unsigned flags, SwitchState* sw);
   // One statement with no statement after it (an if's branch).
   Flow ExecSingle(const TJStatement* s, unsigned flags);
+  // The body of a loop (a chain of statements).
+  Flow ExecBody(const TJStatement* s, unsigned flags);
   Flow ExecModule(const TJStatement* s);
   Flow ExecFor(const TJStatement* s, unsigned flags);
   Flow ExecForIn(const TJStatement* s, unsigned flags);
@@ -353,6 +355,8 @@ class TJEngine : public TJBaseEngine {
   // callee(args) and value[args] alike.
   void CallOrIndex(const TJValue& callee, TJValueList& args, TJValue& out);
   void IndexObject(TJObject* object, TJValueList& args, TJValue& out);
+  // The member the index names (the object kept alive by the caller).
+  void IndexByName(TJObject* object, TJValueList& args, TJValue& out);
   void IndexStore(const TJValue& target, TJValueList& args, const TJValue& value);
   // With `ownArgs`, the list is the caller's own, dropped after the call: its values may be moved.
   void CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJObject* self, bool thrownOk = false,

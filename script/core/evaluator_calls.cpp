@@ -64,6 +64,26 @@ void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
       script = impl;
     }
   }
+  if (!script && e->Items.size() == 1) {
+    // value[key]: the key evaluated on its own, an array's item read without a list.
+    TJValue key;
+    if (EvalOrThrown(e->Items[0], key)) {
+      if (!thrownOk) RaiseThrown();
+      return;
+    }
+    TJObject* object = callee.vObject();
+    if (object && object->ReadItem(key, out)) return;
+    ArgList args(this);
+    args->Items().resize(1);
+    args->Items()[0] = std::move(key);
+    if (object) {
+      TJKeepAlive keep(object);
+      IndexByName(object, *args, out);
+      return;
+    }
+    CallOrIndex(callee, *args, out);
+    return;
+  }
   ArgList args(this);
   if (EvalItems(e, *args, thrownOk)) return;
   if (script) {
@@ -103,6 +123,10 @@ static TJValueList* IndexParam(TJObject* object, TJValueList& args) {
 void TJEngine::IndexObject(TJObject* object, TJValueList& args, TJValue& out) {
   TJKeepAlive keep(object);
   if (args.Count() == 1 && object->ReadItem(args[0], out)) return;
+  IndexByName(object, args, out);
+}
+
+void TJEngine::IndexByName(TJObject* object, TJValueList& args, TJValue& out) {
   object->GetMember(IndexKey(args), true, IndexParam(object, args), out);
 }
 
