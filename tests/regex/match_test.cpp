@@ -252,6 +252,25 @@ TEST(RegexMatch, DefaultBudgetEndsExponentialSearches) {
   EXPECT_EQ(errorOf([&] { re.Exec("y" + std::string(60, 'x')); }), regex::reeMatchTooComplex);
 }
 
+// What one node goes over in bulk counts too (the characters a repeat takes, the text a literal or
+// back-reference compares): a pattern that runs over the same long stretch again from every start
+// position runs out of the budget instead of taking time that grows with the square of the text.
+TEST(RegexMatch, BulkWorkCountsAgainstTheBudget) {
+  std::string subject(5000, 'a');
+  const std::string patterns[] = {"(a{1000}){1000}", "(a{1000}|b){1000}", "(a)(\\1{1000}){1000}",
+                                  "((a)\\2{999}){1000}", "(" + std::string(100, 'a') + "){1000}",
+                                  "(.*x)"};
+  for (const std::string& p : patterns) {
+    TRegExpr re;
+    re.SetExpression(p);
+    re.SetStepLimit(1000000);
+    EXPECT_EQ(errorOf([&] { re.Exec(subject); }), regex::reeMatchTooComplex) << p;
+    // within the default budget the same search answers
+    re.SetStepLimit(regex::kDefaultStepLimit);
+    EXPECT_FALSE(re.Exec(subject)) << p;
+  }
+}
+
 // Long subjects need no deeper C++ stack: backtracking state lives on the heap.
 TEST(RegexMatch, LongSubjectsDoNotRecurse) {
   std::string subject;
