@@ -9,11 +9,11 @@
 // Work is bounded: every node step, every resumed choice, and every byte that one node goes over in
 // bulk (the characters a repeat takes, which also pays for giving them back, and the text a literal
 // or back-reference compares) counts against a step budget (a fixed part plus an allowance per byte
-// of subject searched, so that long texts are not cut short), and the stack against a size budget.
-// Running out raises reeMatchTooComplex instead of hanging on patterns that backtrack without end
-// or that go over the same long stretch of text again from every start position. A loop iteration
-// that consumes nothing (possible only through an empty back-reference or an optional group) ends
-// the loop instead of spinning.
+// of subject searched, so that long texts are not cut short; the searches of one scan share it),
+// and the stack against a size budget. Running out raises reeMatchTooComplex instead of hanging on
+// patterns that backtrack without end or that go over the same long stretch of text again from
+// every start position. A loop iteration that consumes nothing (possible only through an empty
+// back-reference or an optional group) ends the loop instead of spinning.
 //
 // Subjects are byte strings matched by length, so NUL is an ordinary character. Positions are byte
 // offsets on character boundaries of the UTF-8 text.
@@ -47,7 +47,10 @@ class Matcher {
  public:
   // Finds the leftmost match starting at byte offset `from` or later. On success slot 0 holds the
   // match and slots 1..14 the groups (kUnset where a group took no part). Raises Failure.
-  bool search(const Program& prog, const MatchContext& ctx, uint32_t from);
+  // `resume` continues the budget of the search before on the same subject: the searches of one
+  // scan after successive matches share the budget of a search from where the scan began, so
+  // work that every search repeats past its own match cannot add up without bound.
+  bool search(const Program& prog, const MatchContext& ctx, uint32_t from, bool resume = false);
 
   uint32_t start[kSlotCount];
   uint32_t end[kSlotCount];

@@ -271,6 +271,25 @@ TEST(RegexMatch, BulkWorkCountsAgainstTheBudget) {
   }
 }
 
+// The searches of one scan share its budget, so work that every search repeats past its own match
+// cannot add up without bound; a new scan starts with a full budget.
+TEST(RegexMatch, SearchesOfOneScanShareTheBudget) {
+  TRegExpr re;
+  re.SetExpression("(a{1000}){1000}|a");
+  re.SetStepLimit(100000);
+  std::string subject(5000, 'a');
+  ASSERT_TRUE(re.Exec(subject));
+  int found = 1;
+  EXPECT_EQ(errorOf([&] {
+              while (re.ExecNext()) ++found;
+            }),
+            regex::reeMatchTooComplex);
+  EXPECT_GT(found, 1);
+  EXPECT_LT(found, 5000);
+  ASSERT_TRUE(re.Exec(subject));
+  EXPECT_EQ(re.GroupLen(0), 1);
+}
+
 // Long subjects need no deeper C++ stack: backtracking state lives on the heap.
 TEST(RegexMatch, LongSubjectsDoNotRecurse) {
   std::string subject;
