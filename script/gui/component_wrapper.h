@@ -137,7 +137,8 @@ class TJVCLComponent : public engine::TJVCLPersistent {
   bool FireWithoutSender(const char* name, Build&& build, CopyBack&& copyBack);
 
   // Runs a framework operation of a native: its errors (and script errors raised inside it)
-  // become "EVCLError" with the class name; leaving a loop or the script passes through.
+  // become "EVCLError" with the class name; leaving a loop or the script, and an "EVCLError"
+  // (which names its class already), pass through.
   template <class F>
   void Guard(F&& f);
 
@@ -248,6 +249,8 @@ void TJVCLComponent::Guard(F&& f) {
   } catch (const engine::EJAbort&) {
     throw;
   } catch (const rt::Exception& e) {
+    // One raised by a handler the operation fired (a freed item read there) keeps its one name.
+    if (IsVCLError(e)) throw;
     RaiseVCLError(e.message());
   }
 }
