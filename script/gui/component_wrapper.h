@@ -144,6 +144,9 @@ class TJVCLComponent : public engine::TJVCLPersistent {
 
   // The bound component was freed by someone else.
   void ComponentFreed(fw::TComponent* component);
+  // The bound component is gone or going, whoever freed it (the wrapper itself, its owner, a
+  // release); the wrapper is unbound already.
+  virtual void ComponentEnded() {}
   // Handler of OnDestroy: unbinds first, then tells the script.
   void HandleDestroy(fw::TObject* sender);
 
