@@ -6,6 +6,7 @@
 #   /moved      answers 302 with Location: /form; /moved-303 and /moved-307 answer 303 and 307
 #   /described  answers 200 with Content-Location: /hello.txt and a text of its own
 #   /huge-header answers 200 with a header field of 70,000 bytes
+#   /silent     answers nothing: it waits until the client gives up and closes
 # SMTP: accepts every message and keeps the last one, as it came, in received.eml.
 # POP3: any user and password; the mailbox holds the messages SMTP accepted since the start.
 # Run it by hand with: python3 tests/docs/example_server.py [HTTP port] [SMTP port] [POP3 port]
@@ -43,6 +44,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.answer(200, "the answer of /described\n", [("Content-Location", "/hello.txt")])
         elif self.path == "/huge-header":
             self.answer(200, "small body\n", [("X-Huge", "x" * 70000)])
+        elif self.path == "/silent":
+            self.rfile.read()
+            self.close_connection = True
         else:
             return False
         return True
