@@ -43,7 +43,7 @@ class TJActivation : public TJLocalSymbolTable {
   [[gnu::always_inline]] inline void Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                          TJLocalSymbolTable* captured);
   // Ends the call: variables, children and the with-object go; the activation may be reused.
-  void Close();
+  inline void Close();
   TJFunctionScope* Owner() const { return owner_; }
   const TJStatement* Code() const { return code_; }
   void SetSelf(TJObject* self) {
@@ -110,8 +110,15 @@ class TJActivation : public TJLocalSymbolTable {
   bool Find(TJLocalSymbolTable* caller, std::string_view name, TJValue& value) override;
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
-  // Clear, keeping the with-object link and the names for the next call.
-  void ClearForReuse();
+  // Clear, keeping the with-object link and the names for the next call. Values are released one
+  // by one, newest first, the way they came.
+  void ClearForReuse() {
+    while (used_ > 0) {
+      TJValue gone = std::move(variables_[--used_].value);  // the slot is empty before what it held goes
+    }
+    sketch_ = 0;
+    ClearContents();
+  }
 
   // The variables and the with object of this scope alone.
   bool FindHere(std::string_view name, TJValue& value);
@@ -154,6 +161,8 @@ class TJActivation : public TJLocalSymbolTable {
   uint64_t preparedSketch_ = 0;
   static constexpr uint64_t kNotPrepared = ~uint64_t(0);
   TJFunctionScope* owner_ = nullptr;
+  TJActivation* olderCall_ = nullptr;  // the owner's running call begun before this one
+  friend class TJFunctionScope;
   const TJStatement* code_ = nullptr;
   bool parametersFirst_ = false;
   enum class SelfKind : uint8_t { Unknown, Plain, Automation };
@@ -169,14 +178,36 @@ class TJFunctionScope : public TJFunctionSymbolTable {
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
 
-  void Push(TJActivation* a) { active_.push_back(a); }
-  void Pop() { active_.pop_back(); }
+  // The running calls, newest first, linked through the activations.
+  inline void Push(TJActivation* a);
+  inline void Pop(TJActivation* a);
 
  private:
   // The newest running call, when the lookup comes from outside the body.
   TJActivation* NewestFor(TJLocalSymbolTable* caller) const;
-  std::vector<TJActivation*> active_;
+  [[gnu::noinline]] void Unlink(TJActivation* a);
+  TJActivation* newest_ = nullptr;
 };
+
+inline void TJFunctionScope::Push(TJActivation* a) {
+  a->olderCall_ = newest_;
+  newest_ = a;
+}
+
+inline void TJFunctionScope::Pop(TJActivation* a) {
+  if (newest_ == a)
+    newest_ = a->olderCall_;
+  else
+    Unlink(a);
+}
+
+inline void TJActivation::Close() {
+  if (owner_) owner_->Pop(this);
+  owner_ = nullptr;
+  code_ = nullptr;
+  ClearForReuse();
+  // The parent and the with-object stay linked (weakly) until the next Open replaces them.
+}
 
 inline void TJActivation::Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                TJLocalSymbolTable* captured) {
@@ -210,7 +241,7 @@ class TJScopes {
   ~TJScopes();
 
   TJActivation* Acquire() {
-    if (inUse_ == pool_.size())
+    if (inUse_ == poolSize_)
       Grow();
     else
       trim_.Reused();
@@ -222,7 +253,7 @@ class TJScopes {
     a->Close();
     if (pool_[inUse_ - 1].get() != a) return ReleaseOutOfOrder(a);
     --inUse_;
-    if (trim_.Due(pool_.size(), inUse_, kPoolLimit)) Trim();
+    if (trim_.Due(poolSize_, inUse_, kPoolLimit)) Trim();
   }
   size_t PoolSize() const { return pool_.size(); }
 
@@ -245,6 +276,7 @@ class TJScopes {
   TJRootSymbolTable& root_;
   TJPoolTrim trim_;
   std::vector<std::unique_ptr<TJActivation>> pool_;  // the first inUse_ serve running calls
+  size_t poolSize_ = 0;                              // pool_.size()
   size_t inUse_ = 0;
   TJPointerMap<TJStatement, TJFunctionScope> tables_;
 };

@@ -450,7 +450,7 @@ bool TJEngine::EvalItems(const TJExpr* e, TJValueList& list, bool thrownOk) {
   if (items.size() != n) items.resize(n);
   // Last to first, each into its own place.
   for (size_t i = n; i-- > 0;) {
-    if (EvalOrThrown(e->Items[i], items[i])) {
+    if (EvalArgument(e->Items[i], items[i])) {
       if (!thrownOk) RaiseThrown();
       return true;
     }
