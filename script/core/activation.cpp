@@ -116,6 +116,15 @@ void TJActivation::DeclareAt(const TJExpr* name, const TJValue& value) {
   Push(name->Symbol, value, true);
 }
 
+TJValue* TJActivation::SlotSearch(const TJExpr* e, uint64_t bit) {
+  TJValue* slot = SlotSearch(e->Symbol, bit, e->Place);
+  if (slot) {
+    const Variable& v = variables_[e->Place];
+    if (!v.owned) e->PlaceName = v.name.data();
+  }
+  return slot;
+}
+
 TJValue* TJActivation::SlotSearch(std::string_view name, uint64_t bit, uint32_t& place) {
   if (!(sketch_ & bit)) return nullptr;
   for (size_t i = 0; i < used_; ++i) {

@@ -87,14 +87,23 @@ class TJActivation : public TJLocalSymbolTable {
   }
   // The same for a name node (whose bit is known).
   TJValue* SlotAt(const TJExpr* e) {
-    if (e->Place < used_ && SameName(variables_[e->Place].name, e->Symbol)) return &variables_[e->Place].value;
+    if (TJValue* slot = SlotIfAt(e)) return slot;
     uint64_t bit = e->NameBit();
     if (!(sketch_ & bit)) return nullptr;
-    return SlotSearch(e->Symbol, bit, e->Place);
+    return SlotSearch(e, bit);
   }
   // The slot at `place` when it holds the name; null otherwise (no search).
   TJValue* SlotIfAt(std::string_view name, uint32_t place) {
     return place < used_ && SameName(variables_[place].name, name) ? &variables_[place].value : nullptr;
+  }
+  // The same for a name node at its Place, the name's text known by its address when it can be.
+  TJValue* SlotIfAt(const TJExpr* e) {
+    if (e->Place >= used_) return nullptr;
+    Variable& v = variables_[e->Place];
+    if (v.name.data() == e->PlaceName) return &v.value;
+    if (!SameName(v.name, e->Symbol)) return nullptr;
+    if (!v.owned) e->PlaceName = v.name.data();
+    return &v.value;
   }
   // True when no with-object takes the name before the scopes beyond: there is none, or it lacks
   // the name and is no automation object (which is asked for every name).
@@ -147,6 +156,7 @@ class TJActivation : public TJLocalSymbolTable {
   // it, not at every call.
   bool SelfIsAutomation();
   [[gnu::noinline]] TJValue* SlotSearch(std::string_view name, uint64_t bit, uint32_t& place);
+  [[gnu::noinline]] TJValue* SlotSearch(const TJExpr* e, uint64_t bit);
   std::vector<Variable> variables_;
   size_t used_ = 0;
   // The bits (NameBitOf) of the names of the variables: a name whose bit is missing is surely not

@@ -166,7 +166,7 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
           out = activation_->ParameterValue(e->Parameter);
           return;
         }
-        if (const TJValue* own = activation_->SlotIfAt(e->Symbol, e->Place)) {
+        if (const TJValue* own = activation_->SlotIfAt(e)) {
           out = *own;
           return;
         }
