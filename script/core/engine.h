@@ -297,6 +297,8 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
+  // The truth of a comparison (< to !==) that is no run of operators.
+  [[gnu::noinline]] bool Comparison(const TJExpr* e);
   // A constant's value or a parameter's slot (see ParameterSlot), read without evaluating; null for
   // anything else.
   const TJValue* DirectOperand(const TJExpr* e) const {

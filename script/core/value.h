@@ -97,8 +97,9 @@ class TJValue {
   }
   // The old value is released after the new one is in place: its release may free what held `o`.
   TJValue& operator=(const TJValue& o) {
-    if (!IsCounted(type_) && !IsCounted(o.type_)) {  // numbers and the like: nothing to count
+    if (!IsCounted(type_)) {  // nothing held that must go: the new value straight in
       copyBits(o);
+      retain();
       return *this;
     }
     if (this != &o) {
@@ -109,11 +110,15 @@ class TJValue {
     return *this;
   }
   TJValue& operator=(TJValue&& o) noexcept {
-    if (this != &o) {
-      TJValue old(std::move(*this));
+    if (this == &o) return *this;
+    if (!IsCounted(type_)) {
       copyBits(o);
       o.zeroBits();
+      return *this;
     }
+    TJValue old(std::move(*this));
+    copyBits(o);
+    o.zeroBits();
     return *this;
   }
   ~TJValue() { release(); }
