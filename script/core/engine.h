@@ -320,6 +320,10 @@ class TJEngine : public TJBaseEngine {
   void GetMember(const TJValue& target, std::string_view name, TJValue& out, bool remove,
                  TJRef<TJObject>* wrapper = nullptr);
   void SetMember(const TJValue& target, std::string_view name, const TJValue& value);
+  // The same for the member of a member access, method call or member store node `site`: the
+  // name's key and flags worked out once, where it was found last remembered in the node.
+  void GetMember(const TJValue& target, const TJExpr* site, TJValue& out);
+  void SetMember(const TJValue& target, const TJExpr* site, const TJValue& value);
   // The operand of typeof when it is a member read (false otherwise, nothing evaluated): a plain
   // object or array missing the member answers undefined without raising.
   bool EvalMemberOrNothing(const TJExpr* e, TJValue& out);
@@ -355,7 +359,7 @@ class TJEngine : public TJBaseEngine {
   // a member (own or the prototype's, in `member`) or a native (in `native`) that can run without a
   // function value or (for a text) a wrapper object. None: the call takes the general way. The
   // site remembers what the prototypes answered.
-  TJObject::TJMethodLookup LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+  TJObject::TJMethodLookup LookupDirect(const TJValue& target, const TJExpr* name, TJValue& member,
                                        TJNativeMethod& native, TJMethodSite* site);
   // Runs a native that LookupDirect found, with the target's object (or a String object lent to the
   // text) as this.

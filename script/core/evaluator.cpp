@@ -201,13 +201,16 @@ void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
   } else if (const TJValue* target = ParameterSlot(e->Left)) {
     holder = target->vObject();
   }
-  if (holder && holder->IsPlainObject()) {
-    const std::string& name = e->Right->Symbol;
-    if (name != "prototype" && holder->FindStoredMember(name, out)) return;
+  const TJExpr* name = e->Right;
+  if (holder && holder->IsPlainObject() && !(name->NameFlags & nfPrototype)) {
+    if (const TJValue* v = holder->StoredMember(name->MemberName(), e->Slot)) {
+      out = *v;
+      return;
+    }
   }
   TJValue object;
   Eval(e->Left, object);
-  GetMember(object, e->Right->Symbol, out, false);
+  GetMember(object, e, out);
 }
 
 // Every form Eval does not send on itself.

@@ -116,7 +116,7 @@ void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue member;
   TJNativeMethod native = nullptr;
   if (!e->Site) e->Site = std::make_unique<TJMethodSite>();
-  switch (LookupDirect(object, e->Right->Symbol, member, native, e->Site.get())) {
+  switch (LookupDirect(object, e->Right, member, native, e->Site.get())) {
     case TJObject::TJMethodLookup::Native: {
       ArgList args(this);
       if (EvalItems(e, *args, thrownOk)) return;
@@ -181,8 +181,9 @@ bool TJEngine::regExpNameTaken() {
   return f && (f->GetFuncType() == ftScript || f->GetFuncType() == ftClass);
 }
 
-TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJExpr* nameNode, TJValue& member,
                                                 TJNativeMethod& native, TJMethodSite* site) {
+  const std::string& name = nameNode->Symbol;
   using Lookup = TJObject::TJMethodLookup;
   TJObject* object = target.vObject();
   bool plain = object && object->IsPlainObject();  // publishes nothing
@@ -195,16 +196,16 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::stri
   } else if (!plain && (!object || !IsExactKnownClass(object, TJKnownClass::Array))) {
     return Lookup::None;
   }
-  if (!object || name == "prototype") return Lookup::None;
+  if (!object || (nameNode->NameFlags & nfPrototype)) return Lookup::None;
   if (!plain) {
     const rt::ClassInfo& cls = object->ClassType();
     if (!cls.properties().empty() && cls.findProperty(name)) return Lookup::None;
   }
   if (primitive) {
-    native = object->FindNative(name, site);
+    native = object->FindNative(nameNode->MemberName(), site);
     return native ? Lookup::Native : Lookup::None;
   }
-  Lookup found = object->LookupMethod(name, member, native, site);
+  Lookup found = object->LookupMethod(nameNode->MemberName(), member, native, site);
   if (found == Lookup::None) ThrowError(jeNameMissing, {name});  // what GetMember raises
   return found;
 }

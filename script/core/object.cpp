@@ -357,23 +357,23 @@ bool TJObject::materialise(int index, TJValue* value) {
   return TJMethodLookup::None;
 }
 
-TJObject::TJMethodLookup TJObject::LookupMethod(std::string_view name, TJValue& member, TJNativeMethod& native,
+TJObject::TJMethodLookup TJObject::LookupMethod(const TJMemberName& name, TJValue& member, TJNativeMethod& native,
                                                 TJMethodSite* site) {
-  if (const TJValue* v = members_.Find(name)) {
+  if (const TJValue* v = site ? members_.Find(name, site->slot) : members_.Find(name)) {
     member = *v;
     return TJMethodLookup::Member;
   }
   if (site) {
     if (TJMethodLookup known = siteLookup(*site, member, native); known != TJMethodLookup::None) return known;
   }
-  int i = siteNative(name, site);
+  int i = siteNative(name.text, site);
   if (i >= 0) {
     native = natives_->entries[size_t(i)].second;
     return TJMethodLookup::Native;
   }
   TJKeepAlive keep(this);  // a prototype's getter may drop the last other reference
-  if (!GetPrototypeValue(name, member, nullptr)) return TJMethodLookup::None;
-  if (site) rememberPrototypeMember(name, member, *site);
+  if (!GetPrototypeValue(name.text, member, nullptr)) return TJMethodLookup::None;
+  if (site) rememberPrototypeMember(name.text, member, *site);
   return TJMethodLookup::Member;
 }
 
@@ -412,12 +412,12 @@ void TJObject::prototypeChanging() {
   if (engine_ && !disposed_) engine_->Factory().PrototypesChanged();
 }
 
-TJNativeMethod TJObject::FindNative(std::string_view name, TJMethodSite* site) {
-  if (members_.HasKey(name)) return nullptr;
+TJNativeMethod TJObject::FindNative(const TJMemberName& name, TJMethodSite* site) {
+  if (site ? members_.Find(name, site->slot) : members_.Find(name)) return nullptr;
   TJValue unused;
   TJNativeMethod native = nullptr;
   if (site && siteLookup(*site, unused, native) == TJMethodLookup::Native) return native;
-  int i = siteNative(name, site);
+  int i = siteNative(name.text, site);
   return i < 0 ? nullptr : natives_->entries[size_t(i)].second;
 }
 
@@ -521,6 +521,26 @@ bool TJObject::ReplaceStoredMember(std::string_view name, const TJValue& value) 
   TJValue old = std::move(*v);  // released after the new value is in place
   *v = value;
   return true;
+}
+
+bool TJObject::ReplaceStoredMember(const TJMemberName& name, const TJValue& value, uint32_t& hint) {
+  TJValue* v = members_.Find(name, hint);
+  if (!v) return false;
+  membersChanging();
+  TJValue old = std::move(*v);  // released after the new value is in place
+  *v = value;
+  return true;
+}
+
+// What PutMember does for a plain object (whose SetValue is this class's), the table searched once.
+void TJObject::PutPlainMember(const TJMemberName& name, const TJValue& value, uint32_t& hint) {
+  TJKeepAlive keep(this);
+  if (disposed_) return;
+  if (ReplaceStoredMember(name, value, hint)) return;
+  int i = nativeIndex(name.text);
+  if (i >= 0) maskNative(i);
+  membersChanging();
+  members_.Insert(name, value);
 }
 
 bool TJObject::FindMember(std::string_view name, TJValue& value) {

@@ -57,6 +57,7 @@ struct TJMethodSite {
   };
   const void* factory = nullptr;
   uint64_t epoch = 0;
+  uint32_t slot = 0;  // where an object's own member of the name was found last (a guess)
   unsigned used = 0;  // ways filled
   unsigned next = 0;  // the way the next new class takes
   Way ways[kWays];
@@ -166,6 +167,11 @@ class TJObject : public TJNotify {
   // A member this object holds as a value, natives not yet asked for excluded; false leaves
   // `value` as it was.
   bool FindStoredMember(std::string_view name, TJValue& value) const;
+  // The member this object holds as a value under the name, or null; valid until the members next
+  // change. `hint` is where the name was found last (see TJMemberTable::Find).
+  const TJValue* StoredMember(const TJMemberName& name, uint32_t& hint) const {
+    return const_cast<TJMemberTable&>(members_).Find(name, hint);
+  }
   // True for an object of the plain script class itself (object literals, instances of script
   // functions): members read first, then natives, then the prototype, with nothing in between.
   bool IsPlainObject() const { return kind_ == Kind::Plain; }
@@ -175,9 +181,13 @@ class TJObject : public TJNotify {
   bool MayBePublished(std::string_view name) const;
   // Replaces the value of a member this object holds as a value; false when it holds none.
   bool ReplaceStoredMember(std::string_view name, const TJValue& value);
+  bool ReplaceStoredMember(const TJMemberName& name, const TJValue& value, uint32_t& hint);
+  // PutMember of a plain object (IsPlainObject), the name's place in the table remembered in `hint`.
+  void PutPlainMember(const TJMemberName& name, const TJValue& value, uint32_t& hint);
   // The native a member name would call when it is still the class's own: lets the interpreter
   // call it without materialising a function value.
-  TJNativeMethod FindNative(std::string_view name, TJMethodSite* site = nullptr);
+  TJNativeMethod FindNative(const TJMemberName& name, TJMethodSite* site = nullptr);
+  TJNativeMethod FindNative(std::string_view name) { return FindNative(TJMemberName::Of(name)); }
   // Whether every native of the class still answers under its own name: none replaced, removed or
   // read as a member so far.
   bool NativesIntact() const;
@@ -187,7 +197,7 @@ class TJObject : public TJNotify {
   // With a call site: a member of the class's prototype that the site found before is taken from
   // the site's memory, and one found now is remembered there.
   enum class TJMethodLookup { Member, Native, None };
-  TJMethodLookup LookupMethod(std::string_view name, TJValue& member, TJNativeMethod& native,
+  TJMethodLookup LookupMethod(const TJMemberName& name, TJValue& member, TJNativeMethod& native,
                               TJMethodSite* site = nullptr);
   // Marks an object that answers for a class's prototype: changes to its members tell the factory
   // (see TJObjectFactory::PrototypeEpoch). Stays set for the object's life.

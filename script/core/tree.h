@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "script/core/member_table.h"
 #include "script/core/value.h"
 
 namespace engine {
@@ -115,6 +116,13 @@ constexpr TJRun RunOf(TJExprCode code) {
                               : TJRun::None;
 }
 
+// What a name is among the few that member access treats apart.
+enum : uint8_t {
+  nfPrototype = 1,  // "prototype"
+  nfLength = 2,     // "length"
+  nfLengthText = 4,  // "length" with ASCII case ignored
+};
+
 // One expression node. Which fields a code uses:
 //   binary operators, comma, assignments: Left, Right
 //   unary operators, delete, void, typeof, ++/--, declaring wrapper: Left
@@ -139,6 +147,14 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
+  // A name as member lookups use it (worked out when the node is made), and its nf flags.
+  uint8_t NameFlags = 0;
+  uint32_t NameHash = 0;
+  uint64_t NameHead = 0;
+  TJMemberName MemberName() const { return {Symbol, NameHash, NameHead}; }
+  // Member access, member store and method call: where the member was found last in the table of
+  // the object it was read from (a guess, checked at every use).
+  mutable uint32_t Slot = 0;
   // A name that is a parameter of the function whose body holds it: that function's record and
   // the parameter's place (1 for the first; 0 for other names).
   const TJStatement* Owner = nullptr;
