@@ -330,6 +330,10 @@ class TJEngine : public TJBaseEngine {
   // callee(args) and value[args] alike.
   void CallOrIndex(const TJValue& callee, TJValueList& args, TJValue& out);
   void IndexObject(TJObject* object, TJValueList& args, TJValue& out);
+  // object[key] of an index node with a single key and an object as the indexed value: the key
+  // evaluated into a value of its own, then read as IndexObject reads it (a plain object's member
+  // and an array's item without a list between).
+  void IndexOne(const TJValue& object, const TJExpr* e, TJValue& out, bool thrownOk);
   void IndexStore(const TJValue& target, TJValueList& args, const TJValue& value);
   // With `ownArgs`, the list is the caller's own, dropped after the call: its values may be moved.
   void CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJObject* self, bool thrownOk = false,

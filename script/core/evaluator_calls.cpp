@@ -51,6 +51,10 @@ void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
       script = impl;
     }
   }
+  if (!script && e->Items.size() == 1 && callee.ValueType() == vtObject) {
+    IndexOne(callee, e, out, thrownOk);
+    return;
+  }
   ArgList args(this);
   if (EvalItems(e, *args, thrownOk)) return;
   if (script) {
@@ -96,6 +100,12 @@ void TJEngine::IndexObject(TJObject* object, TJValueList& args, TJValue& out) {
 void TJEngine::IndexStore(const TJValue& target, TJValueList& args, const TJValue& value) {
   if (TJObject* object = target.vObject()) {
     TJKeepAlive keep(object);
+    if (args.Count() == 1 && object->IsPlainObject() && args[0].ValueType() == vtString) {
+      // What PutMember of the key's text does for a plain object.
+      uint32_t anywhere = 0;
+      object->PutPlainMember(TJMemberName::Of(args[0].vString()), value, anywhere);
+      return;
+    }
     if (args.Count() == 1 && object->WriteItem(args[0], value)) return;
     object->PutMember(IndexKey(args), value, true, IndexParam(object, args));
     return;
