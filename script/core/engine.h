@@ -365,6 +365,20 @@ class TJEngine : public TJBaseEngine {
   // site remembers what the prototypes answered.
   TJObject::TJMethodLookup LookupDirect(const TJValue& target, const TJExpr* name, TJValue& member,
                                        TJNativeMethod& native, TJMethodSite* site);
+  // LookupDirect for the method call node `e` (whose site is made), what its site has met before
+  // on a plain object or array answered first.
+  [[gnu::always_inline]] TJObject::TJMethodLookup FindMethod(const TJValue& target, const TJExpr* e, TJValue& member,
+                                                             TJNativeMethod& native) {
+    const TJExpr* name = e->Right;
+    TJObject* object = target.vObject();
+    // The plain class publishes nothing; the Array class publishes its length alone.
+    if (object && !(name->NameFlags & (nfPrototype | nfLengthText)) &&
+        (object->IsPlainObject() || object->IsPlainArray())) {
+      TJObject::TJMethodLookup found = object->QuickMethod(name->MemberName(), member, native, *e->Site);
+      if (found != TJObject::TJMethodLookup::None) return found;
+    }
+    return LookupDirect(target, name, member, native, e->Site.get());
+  }
   // Runs a native that LookupDirect found, with the target's object (or a String object lent to the
   // text) as this.
   void CallDirect(const TJValue& target, std::string_view name, TJNativeMethod method, TJValueList* args,

@@ -1,6 +1,7 @@
 // Calls and indexes, the call of script and foreign functions, and function values (closures,
 // class instances).
 #include <algorithm>
+#include <cassert>
 
 #include "script/core/engine.h"
 #include "script/core/error_table.h"
@@ -126,7 +127,7 @@ void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue member;
   TJNativeMethod native = nullptr;
   if (!e->Site) e->Site = std::make_unique<TJMethodSite>();
-  switch (LookupDirect(object, e->Right, member, native, e->Site.get())) {
+  switch (FindMethod(object, e, member, native)) {
     case TJObject::TJMethodLookup::Native: {
       ArgList args(this);
       if (EvalItems(e, *args, thrownOk)) return;
@@ -203,13 +204,15 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJE
     // which a script's own function of the class's name makes: the general way then.
     if (target.ValueType() == vtRegExp && regExpNameTaken()) return Lookup::None;
     object = PrimitiveHost(target);
-  } else if (!plain && (!object || !IsExactKnownClass(object, TJKnownClass::Array))) {
+  } else if (!plain && (!object || !object->IsPlainArray())) {
     return Lookup::None;
   }
   if (!object || (nameNode->NameFlags & nfPrototype)) return Lookup::None;
   if (!plain) {
     const rt::ClassInfo& cls = object->ClassType();
-    if (!cls.properties().empty() && cls.findProperty(name)) return Lookup::None;
+    if (object->MayBePublished(name) && cls.findProperty(name)) return Lookup::None;
+    // FindMethod counts on it.
+    assert(!object->IsPlainArray() || !cls.findProperty(name) || rt::sameText(name, "length"));
   }
   if (primitive) {
     native = object->FindNative(nameNode->MemberName(), site);

@@ -78,6 +78,7 @@ void TJMemberTable::release() {
   delete large_;
   data_ = nullptr;
   count_ = capacity_ = 0;
+  filter_ = 0;
   large_ = nullptr;
 }
 
@@ -86,11 +87,13 @@ void TJMemberTable::swap(TJMemberTable& other) noexcept {
   std::swap(count_, other.count_);
   std::swap(capacity_, other.capacity_);
   std::swap(large_, other.large_);
+  std::swap(filter_, other.filter_);
 }
 
 size_t TJMemberTable::Count() const { return count_ - (large_ ? large_->dead : 0); }
 
 TJValue* TJMemberTable::Find(const TJMemberName& name) {
+  if (!(filter_ & name.Bit())) return nullptr;  // never held
   if (large_) return findLarge(name.text);
   for (Entry* e = data_, *end = data_ + count_; e != end; ++e)
     if (e->Is(name)) return &e->value;
@@ -173,6 +176,7 @@ void TJMemberTable::insertNew(const TJMemberName& key, const TJValue& value) {
   }
   e->key.size = uint32_t(name.size());
   e->key.hash = h;
+  filter_ |= key.Bit();
   new (&e->value) TJValue(std::move(copy));
   ++count_;
   if (large_) {

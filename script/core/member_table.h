@@ -39,6 +39,8 @@ struct TJMemberName {
       : text(name), hash(nameHash), head(nameHead) {}
   static TJMemberName Of(std::string_view name);
   static uint64_t HeadOf(std::string_view name);
+  // The name's bit in a table's filter of the names it may hold.
+  uint64_t Bit() const { return uint64_t(1) << ((hash * 0x9E3779B1u) >> 26); }
 };
 
 class TJMemberTable {
@@ -62,6 +64,7 @@ class TJMemberTable {
   TJValue* Find(const TJMemberName& name, uint32_t& hint) {
     // Removed entries of a large table have a size no name has: they never match.
     if (hint < count_ && entryName(hint).Is(name)) return entryValue(hint);
+    if (!(filter_ & name.Bit())) return nullptr;  // never held
     return findElsewhere(name, hint);
   }
   bool HasKey(std::string_view name) const { return Find(name) != nullptr; }
@@ -132,6 +135,9 @@ class TJMemberTable {
   uint32_t count_ = 0;  // entries in data_, removed ones of a large table included
   uint32_t capacity_ = 0;
   Large* large_ = nullptr;  // null for a small table
+  // The bits (TJMemberName::Bit) of every name the table held since it was last empty: a name
+  // whose bit is clear is not here.
+  uint64_t filter_ = 0;
 };
 
 }  // namespace engine

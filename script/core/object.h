@@ -54,9 +54,13 @@ struct TJMethodSite {
     const std::string* className = nullptr;
     IJFunction* function = nullptr;  // of the prototype; null for a native
     int native = -1;
+    TJNativeMethod method = nullptr;  // the native's
   };
   const void* factory = nullptr;
   uint64_t epoch = 0;
+  // The engine of the factory, and where that factory counts its prototype epochs.
+  const TJBaseEngine* engine = nullptr;
+  const uint64_t* epochNow = nullptr;
   uint32_t slot = 0;  // where an object's own member of the name was found last (a guess)
   unsigned used = 0;  // ways filled
   unsigned next = 0;  // the way the next new class takes
@@ -199,6 +203,12 @@ class TJObject : public TJNotify {
   enum class TJMethodLookup { Member, Native, None };
   TJMethodLookup LookupMethod(const TJMemberName& name, TJValue& member, TJNativeMethod& native,
                               TJMethodSite* site = nullptr);
+  // The short way of LookupMethod with a site, for what the site has met before: a member of this
+  // object found where the site found one last or where the object's filter says it may be, a
+  // native or a prototype member the site remembers for this object's class. None: ask
+  // LookupMethod.
+  [[gnu::always_inline]] TJMethodLookup QuickMethod(const TJMemberName& name, TJValue& member,
+                                                    TJNativeMethod& native, TJMethodSite& site);
   // Marks an object that answers for a class's prototype: changes to its members tell the factory
   // (see TJObjectFactory::PrototypeEpoch). Stays set for the object's life.
   void ServeAsPrototype() { prototype_ = true; }
@@ -247,18 +257,26 @@ class TJObject : public TJNotify {
   bool materialise(int index, TJValue* value);
   void maskNative(int index);
   void maskAllNatives();
-  bool isMasked(int index) const;
+  bool isMasked(int index) const {
+    size_t w = size_t(index) / 64;
+    return allNativesMasked_ || (nativeMask_ && w < nativeMask_->size() && (((*nativeMask_)[w] >> (index % 64)) & 1u));
+  }
   // Before a change of the members: a prototype's change tells the factory.
   void membersChanging() {
     if (prototype_) prototypeChanging();
   }
   void prototypeChanging();
-  TJMethodLookup siteLookup(const TJMethodSite& site, TJValue& member, TJNativeMethod& native) const;
+  [[gnu::always_inline]] TJMethodLookup siteLookup(const TJMethodSite& site, TJValue& member,
+                                                   TJNativeMethod& native) const;
   int siteNative(std::string_view name, TJMethodSite* site) const;
   void remember(TJMethodSite& site, const TJMethodSite::Way& way);
   void rememberPrototypeMember(std::string_view name, const TJValue& found, TJMethodSite& site);
 
   enum class Kind : uint8_t { Other, Plain, Array };
+  // How deep the prototype lookups under way are nested; a chain that leads back to itself stops
+  // at the limit.
+  static constexpr int kMaxPrototypeDepth = 64;
+  static inline int prototypeDepth_ = 0;
 
   int32_t refCount_ = 1;  // 1 while under construction
   bool disposed_ = false;
