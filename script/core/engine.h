@@ -359,7 +359,8 @@ class TJEngine : public TJBaseEngine {
   void RunBody(const TJStatement* code, TJValue& result, bool thrownOk);
   class CallFrame;
   void CallForeign(IJFunction* f, TJValueList* args, TJValue& result, int invokeKind);
-  // What a method call on `target` reaches, looked up once for a plain object, an array or a text:
+  // What a method call on `target` reaches, looked up once for a plain object, an array, an object of a
+  // class that reads members by the base rules, or a text:
   // a member (own or the prototype's, in `member`) or a native (in `native`) that can run without a
   // function value or (for a text) a wrapper object. None: the call takes the general way. The
   // site remembers what the prototypes answered.

@@ -204,7 +204,7 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJE
     // which a script's own function of the class's name makes: the general way then.
     if (target.ValueType() == vtRegExp && regExpNameTaken()) return Lookup::None;
     object = PrimitiveHost(target);
-  } else if (!plain && (!object || !object->IsPlainArray())) {
+  } else if (!plain && (!object || !(object->IsPlainArray() || object->HasBaseMemberReads()))) {
     return Lookup::None;
   }
   if (!object || (nameNode->NameFlags & nfPrototype)) return Lookup::None;

@@ -163,7 +163,8 @@ TJObject::~TJObject() {
   if (list_) list_->Remove(this);
 }
 
-void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory) {
+void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory,
+                                 bool baseMemberReads) {
   try {
     // Objects come in runs of one class: the class met last is remembered (tables are never freed).
     thread_local const std::type_info* lastType = nullptr;
@@ -176,6 +177,7 @@ void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool 
       lastPublished = &classPublishedNames(ClassType());
       lastKind = !lastTable->publishes && type == typeid(TJObject)     ? Kind::Plain
                  : IsExactKnownClass(this, TJKnownClass::Array) ? Kind::Array
+                 : baseMemberReads                              ? Kind::BaseReads
                                                                      : Kind::Other;
       lastType = &type;
     }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -89,9 +90,14 @@ class TJObject : public TJNotify {
   template <class T>
   static T* Create(TJBaseEngine* engine, TJValueList* param = nullptr, bool registerWithFactory = true) {
     T* object = new T(engine, param);
-    object->AfterConstruction(engine, param, registerWithFactory);
+    object->AfterConstruction(engine, param, registerWithFactory,
+                              std::is_same_v<typename T::BaseMemberReadsClass, T>);
     return object;
   }
+  // A class whose objects read members by the base rules alone (published properties, members,
+  // natives, the prototype: it overrides none of GetValue, GetMember and GetPrototypeValue) says so
+  // by naming itself here; the classes built on it do not inherit the claim.
+  using BaseMemberReadsClass = TJObject;
 
   // Reference counting (plain integer: the engine runs on one thread).
   int32_t IncRef() { return ++refCount_; }
@@ -181,6 +187,9 @@ class TJObject : public TJNotify {
   bool IsPlainObject() const { return kind_ == Kind::Plain; }
   // True for an object of the script class "Array" itself (not a class built on it).
   bool IsPlainArray() const { return kind_ == Kind::Array; }
+  // True for an object of a class that reads its members by the base rules (see
+  // BaseMemberReadsClass), plain objects and arrays excepted.
+  bool HasBaseMemberReads() const { return kind_ == Kind::BaseReads; }
   // Whether a published property may have this name: false answers for sure, true asks the class.
   bool MayBePublished(std::string_view name) const;
   // Replaces the value of a member this object holds as a value; false when it holds none.
@@ -245,7 +254,7 @@ class TJObject : public TJNotify {
  private:
   friend void ReleaseObject(TJObject* object);
   friend class TJObjectList;
-  void AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory);
+  void AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory, bool baseMemberReads);
   // The table of the class's natives (made on the class's first object, filled on first use).
   const TJNativeTable* classTable(const std::type_info& type);
   // The class's natives, collected from this object's RegistMethods when no instance has yet.
@@ -272,7 +281,7 @@ class TJObject : public TJNotify {
   void remember(TJMethodSite& site, const TJMethodSite::Way& way);
   void rememberPrototypeMember(std::string_view name, const TJValue& found, TJMethodSite& site);
 
-  enum class Kind : uint8_t { Other, Plain, Array };
+  enum class Kind : uint8_t { Other, Plain, Array, BaseReads };
   // How deep the prototype lookups under way are nested; a chain that leads back to itself stops
   // at the limit.
   static constexpr int kMaxPrototypeDepth = 64;
