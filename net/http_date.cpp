@@ -1,6 +1,8 @@
 #include "net/http_date.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -29,13 +31,16 @@ TDateTime FromTm(const std::tm& t) {
   return result;
 }
 
+// Digits only. A number too large for any date field reads as the largest int, which no date
+// takes: kept as a word would be, at the current value, it would name another date.
 bool IsNumber(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
+  if (text.empty()) return false;
+  int64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+    v = std::min<int64_t>(v * 10 + (c - '0'), INT32_MAX);
   }
+  value = static_cast<int>(v);
   return true;
 }
 

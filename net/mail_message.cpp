@@ -401,7 +401,9 @@ void TMailMessage::Build(std::string& raw) {
     BodyLines.push_back(Body);
   } else {
     BodyLines.push_back("--" + Boundary);
-    BodyLines.push_back("Content-Type: text/plain");
+    // The text part says its charset as the whole mail does without attachments: a reader takes
+    // a text part without one as ASCII and shows the JIS escape sequences.
+    BodyLines.push_back("Content-Type: text/plain; charset=\"iso-2022-jp\"");
     BodyLines.push_back("");
     BodyLines.push_back(Body);
     for (const std::string& path : Attachments) {

@@ -142,9 +142,10 @@ bool Matcher::backRefText(const uint8_t* p, uint32_t& from, uint32_t& len) const
 }
 
 // Bytes matched by a back-reference at `pos`, -1 when it does not match.
-int64_t Matcher::matchBackRef(const uint8_t* p, uint32_t pos) const {
+int64_t Matcher::matchBackRef(const uint8_t* p, uint32_t pos) {
   uint32_t from, len;
   if (!backRefText(p, from, len) || len > len_ - pos) return -1;
+  charge(len);
   if (p[0] == rxBackRefNoCase) {
     for (uint32_t i = 0; i < len; ++i)
       if (lower(s_[pos + i]) != lower(s_[from + i])) return -1;
@@ -175,7 +176,7 @@ uint32_t Matcher::fixedWidth(const uint8_t* p) const {
 }
 
 // Bytes taken by one more repetition of a quantified operand at `pos`, -1 when none matches.
-int64_t Matcher::repeatOnce(const uint8_t* operand, uint32_t pos) const {
+int64_t Matcher::repeatOnce(const uint8_t* operand, uint32_t pos) {
   if (operand[0] == rxBackRef || operand[0] == rxBackRefNoCase) return matchBackRef(operand, pos);
   uint32_t n = matchOne(operand, pos);
   return n ? int64_t(n) : -1;
@@ -196,9 +197,12 @@ bool Matcher::lookAheadOk(uint16_t la, uint32_t pos) const {
 }
 
 // Takes as many repetitions of the operand as possible, at least `min` and at most `max`, from
-// `pos` (advanced to the end of the last one); `minPos` receives the end of the first `min`.
+// `pos` (advanced to the end of the last one); `minPos` receives the end of the first `min`. The
+// bytes taken are charged to the budget (a back-reference charges its own comparisons). That also
+// pays for giving them back one by one later, which stays uncharged: a greedy repeat gives back
+// only what it took.
 bool Matcher::scanRepeat(const uint8_t* p, uint32_t& pos, uint32_t min, uint32_t max,
-                         uint32_t& minPos) const {
+                         uint32_t& minPos) {
   uint8_t op = p[0];
   if (op == rxBackRef || op == rxBackRefNoCase) {
     uint32_t from, len;
@@ -220,10 +224,14 @@ bool Matcher::scanRepeat(const uint8_t* p, uint32_t& pos, uint32_t min, uint32_t
     if (count == min) minPos = pos;
     return count >= min;
   }
+  const uint32_t from = pos;
   uint32_t count = 0;
   for (; count < min; ++count) {
     uint32_t n = matchOne(p, pos);
-    if (!n) return false;
+    if (!n) {
+      charge(pos - from);
+      return false;
+    }
     pos += n;
   }
   minPos = pos;
@@ -233,18 +241,21 @@ bool Matcher::scanRepeat(const uint8_t* p, uint32_t& pos, uint32_t min, uint32_t
     case rxAny:
       if (more >= len_ - pos) {  // never fewer bytes than characters
         pos = len_;
+        charge(pos - from);
         return true;
       }
       break;
     case rxDigit: {
       uint32_t stop = more < len_ - pos ? pos + more : len_;
       while (pos < stop && s_[pos] >= '0' && s_[pos] <= '9') ++pos;
+      charge(pos - from);
       return true;
     }
     case rxAnyOfSet:
       if (o[16] & kSetAsciiOnly) {
         uint32_t stop = more < len_ - pos ? pos + more : len_;
         while (pos < stop && s_[pos] < 0x80 && ((o[s_[pos] >> 3] >> (s_[pos] & 7)) & 1)) ++pos;
+        charge(pos - from);
         return true;
       }
       break;
@@ -252,6 +263,7 @@ bool Matcher::scanRepeat(const uint8_t* p, uint32_t& pos, uint32_t min, uint32_t
       if (readU32(o + 1) == 1 && o[5] < 0x80) {
         uint32_t stop = more < len_ - pos ? pos + more : len_;
         while (pos < stop && s_[pos] == o[5]) ++pos;
+        charge(pos - from);
         return true;
       }
       break;
@@ -263,6 +275,7 @@ bool Matcher::scanRepeat(const uint8_t* p, uint32_t& pos, uint32_t min, uint32_t
     if (!n) break;
     pos += n;
   }
+  charge(pos - from);
   return true;
 }
 
@@ -310,13 +323,15 @@ bool Matcher::lineEndAt(uint32_t pos) const {
   return true;
 }
 
-bool Matcher::search(const Program& prog, const MatchContext& ctx, uint32_t from) {
+bool Matcher::search(const Program& prog, const MatchContext& ctx, uint32_t from, bool resume) {
   prog_ = &prog;
   ctx_ = &ctx;
   s_ = reinterpret_cast<const uint8_t*>(ctx.subject.data());
   len_ = uint32_t(ctx.subject.size());
-  steps_ = 0;
-  budget_ = stepLimit + kStepsPerByte * (from < len_ ? len_ - from : 0);
+  if (!resume) {
+    steps_ = 0;
+    budget_ = stepLimit + kStepsPerByte * (from < len_ ? len_ - from : 0);
+  }
   regs_.assign(prog.registerCount, kUnset);
   for (int i = 0; i < kSlotCount; ++i) start[i] = end[i] = kUnset;
   if (from > len_) return false;
@@ -379,10 +394,15 @@ bool Matcher::attempt(uint32_t pos) {
       case rxInputEnd:
         if (pos != len_) goto backtrack;
         break;
-      case rxAny:
-      case rxAnyButSeparator:
       case rxLiteral:
       case rxLiteralNoCase:
+        n = matchOne(p, pos);
+        if (!n) goto backtrack;
+        pos += n;
+        charge(n);
+        break;
+      case rxAny:
+      case rxAnyButSeparator:
       case rxDigit:
       case rxNotDigit:
       case rxAnyOfThree:

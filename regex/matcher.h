@@ -6,11 +6,14 @@
 // choice resumes. So the C++ stack stays flat whatever the subject's length or the pattern's shape,
 // and captures and loop state are exactly those of the path that succeeded.
 //
-// Work is bounded: every node step and every resumed choice counts against a step budget (a fixed
-// part plus an allowance per byte of subject searched, so that long texts are not cut short), and
-// the stack against a size budget; running out raises reeMatchTooComplex instead of hanging on patterns
-// that backtrack without end. A loop iteration that consumes nothing (possible only through an
-// empty back-reference or an optional group) ends the loop instead of spinning.
+// Work is bounded: every node step, every resumed choice, and every byte that one node goes over in
+// bulk (the characters a repeat takes, which also pays for giving them back, and the text a literal
+// or back-reference compares) counts against a step budget (a fixed part plus an allowance per byte
+// of subject searched, so that long texts are not cut short; the searches of one scan share it),
+// and the stack against a size budget. Running out raises reeMatchTooComplex instead of hanging on
+// patterns that backtrack without end or that go over the same long stretch of text again from
+// every start position. A loop iteration that consumes nothing (possible only through an empty
+// back-reference or an optional group) ends the loop instead of spinning.
 //
 // Subjects are byte strings matched by length, so NUL is an ordinary character. Positions are byte
 // offsets on character boundaries of the UTF-8 text.
@@ -44,7 +47,10 @@ class Matcher {
  public:
   // Finds the leftmost match starting at byte offset `from` or later. On success slot 0 holds the
   // match and slots 1..14 the groups (kUnset where a group took no part). Raises Failure.
-  bool search(const Program& prog, const MatchContext& ctx, uint32_t from);
+  // `resume` continues the budget of the search before on the same subject: the searches of one
+  // scan after successive matches share the budget of a search from where the scan began, so
+  // work that every search repeats past its own match cannot add up without bound.
+  bool search(const Program& prog, const MatchContext& ctx, uint32_t from, bool resume = false);
 
   uint32_t start[kSlotCount];
   uint32_t end[kSlotCount];
@@ -67,14 +73,14 @@ class Matcher {
   char32_t charBefore(uint32_t pos) const;
   bool isBoundary(uint32_t pos) const;
   uint32_t matchOne(const uint8_t* node, uint32_t pos) const;
-  int64_t matchBackRef(const uint8_t* node, uint32_t pos) const;
+  int64_t matchBackRef(const uint8_t* node, uint32_t pos);
   bool backRefText(const uint8_t* node, uint32_t& from, uint32_t& len) const;
   uint32_t fixedWidth(const uint8_t* operand) const;
-  int64_t repeatOnce(const uint8_t* operand, uint32_t pos) const;
+  int64_t repeatOnce(const uint8_t* operand, uint32_t pos);
   uint32_t stepBack(const uint8_t* operand, uint32_t pos) const;
   bool lookAheadOk(uint16_t la, uint32_t pos) const;
   bool scanRepeat(const uint8_t* operand, uint32_t& pos, uint32_t min, uint32_t max,
-                  uint32_t& minPos) const;
+                  uint32_t& minPos);
   bool couldStart(size_t branch, uint32_t pos) const;
   bool lineStartAt(uint32_t pos) const;
   bool lineEndAt(uint32_t pos) const;
@@ -86,6 +92,10 @@ class Matcher {
   }
   void step() {
     if (++steps_ > budget_) tooComplex();
+  }
+  // Work done in bulk by one node: bytes a repeat took or a literal or back-reference compared.
+  void charge(uint32_t n) {
+    if ((steps_ += n) > budget_) tooComplex();
   }
   [[noreturn]] void tooComplex();
 

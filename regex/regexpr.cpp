@@ -244,7 +244,7 @@ bool TRegExpr::ExecBorrowed(std::string_view text) {
   return ExecPos(1);
 }
 
-bool TRegExpr::searchBytes(size_t from) {
+bool TRegExpr::searchBytes(size_t from, bool resume) {
   clearSlots();
   ensureCompiled();
   if (!hasInput_) RaiseError(reeNoInputStringSpecified);
@@ -259,7 +259,7 @@ bool TRegExpr::searchBytes(size_t from) {
   ctx.pairTail = pairTail_;
   bool found = false;
   try {
-    found = matcher_.search(program_, ctx, uint32_t(from));
+    found = matcher_.search(program_, ctx, uint32_t(from), resume);
   } catch (const Failure& f) {
     RaiseError(f.code);
   }
@@ -289,7 +289,7 @@ bool TRegExpr::ExecNext() {
   if (!slotSet(0)) RaiseError(reeExecNextWithoutExec);
   size_t from = slotEnd_[0];
   if (slotStart_[0] == slotEnd_[0]) from += from < input_.size() ? rt::utf8::charLength(input_, from) : 1;
-  return searchBytes(from);
+  return searchBytes(from, true);
 }
 
 bool TRegExpr::ExecFurther() {

@@ -77,7 +77,8 @@ class TRegExpr {
   bool ExecBorrowed(std::string_view text);
   // Searches from the character at 1-based `offset`.
   bool ExecPos(int offset = 1);
-  // Searches again after the last match (one character further after an empty one).
+  // Searches again after the last match (one character further after an empty one). The searches
+  // of one scan (Exec or ExecPos, then ExecNext ...) share one step budget.
   bool ExecNext();
   // Searches from a 0-based byte offset on a character boundary.
   bool ExecPosByte(size_t offset);
@@ -102,8 +103,8 @@ class TRegExpr {
   // Adds to `list` the pieces of `text` between the matches (empty pieces included).
   void SplitText(std::string_view text, std::vector<std::string>& list);
 
-  // Work budget of one search (node steps, besides an allowance per subject byte), and the size
-  // budget of the backtrack stack (entries).
+  // Work budget of one scan (node steps, besides an allowance per subject byte searched), and the
+  // size budget of the backtrack stack (entries).
   uint64_t StepLimit() const { return matcher_.stepLimit; }
   void SetStepLimit(uint64_t steps) { matcher_.stepLimit = steps; }
   void SetStackLimit(size_t entries) { matcher_.stackLimit = entries; }
@@ -112,7 +113,8 @@ class TRegExpr {
   void discardProgram() { compiled_ = false; }
   void ensureCompiled();
   void compileProgram();
-  bool searchBytes(size_t from);
+  // `resume` goes on with the budget of the search before (ExecNext continues its scan).
+  bool searchBytes(size_t from, bool resume = false);
   void clearSlots();
   bool slotSet(int n) const;
   size_t countChars(size_t from, size_t to) const;

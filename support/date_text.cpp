@@ -103,6 +103,19 @@ TDateTextRead checked(const TDateText& t) {
   return TDateTextRead::kRead;
 }
 
+// Without a day name: "D Mon ..." or "D-Mon-...", a day of one or two digits and a month's name.
+bool beginsWithDayAndMonth(const std::string_view* words, size_t count) {
+  if (count == 0) return false;
+  int day;
+  std::string_view first = words[0];
+  size_t dash = first.find('-');
+  if (dash == std::string_view::npos) return count >= 2 && digitsToken(first, 1, 2, day) && MonthOf(words[1]) != 0;
+  std::string_view rest = first.substr(dash + 1);
+  size_t next = rest.find('-');
+  return next != std::string_view::npos && digitsToken(first.substr(0, dash), 1, 2, day) &&
+         MonthOf(rest.substr(0, next)) != 0;
+}
+
 int fullYear(int year, size_t digits) {
   if (digits != 2) return year;
   return year + (year >= 70 ? 1900 : 2000);
@@ -124,13 +137,14 @@ TDateTextRead ReadIsoDate(std::string_view text, TDateText& out) {
   if (!fixedDigits(s, pos, 4, t.year) || !literal(s, pos, '-') || !fixedDigits(s, pos, 2, t.month) ||
       !literal(s, pos, '-') || !fixedDigits(s, pos, 2, t.day))
     return TDateTextRead::kOtherForm;
+  // From here on the text is an ISO date: one that does not go on as one names no moment.
   bool possible = true;
   if (pos < s.size()) {
-    if (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ') return TDateTextRead::kOtherForm;
+    if (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ') return TDateTextRead::kImpossible;
     ++pos;
     size_t end = pos;
     while (end < s.size() && (isDigit(s[end]) || s[end] == ':')) ++end;
-    if (!clockTime(s.substr(pos, end - pos), 1, t)) return TDateTextRead::kOtherForm;
+    if (!clockTime(s.substr(pos, end - pos), 1, t)) return TDateTextRead::kImpossible;
     pos = end;
     if (literal(s, pos, '.')) {
       // A fraction of a second: its first three digits are the milliseconds.
@@ -139,7 +153,7 @@ TDateTextRead ReadIsoDate(std::string_view text, TDateText& out) {
         if (pos - first < 3) t.millisecond = t.millisecond * 10 + (s[pos] - '0');
         ++pos;
       }
-      if (pos == first) return TDateTextRead::kOtherForm;
+      if (pos == first) return TDateTextRead::kImpossible;
       for (size_t n = pos - first; n < 3; ++n) t.millisecond *= 10;
     }
     if (pos < s.size()) {
@@ -148,7 +162,7 @@ TDateTextRead ReadIsoDate(std::string_view text, TDateText& out) {
       } else if (numericZone(s, pos, t.zoneMinutes, possible)) {
         t.hasZone = true;
       } else {
-        return TDateTextRead::kOtherForm;
+        return TDateTextRead::kImpossible;
       }
     }
   }
@@ -161,12 +175,13 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
   // The words between blanks (a text of more words than any form has is none of them).
   std::string_view words[8];
   size_t count = 0;
+  bool tooMany = false;
   std::string_view s = trim(text);
-  for (size_t pos = 0; pos < s.size();) {
+  for (size_t pos = 0; pos < s.size() && !tooMany;) {
     size_t end = pos;
     while (end < s.size() && !isBlank(s[end])) ++end;
-    if (count == 8) return TDateTextRead::kOtherForm;
-    words[count++] = s.substr(pos, end - pos);
+    if (count == 8) tooMany = true;
+    else words[count++] = s.substr(pos, end - pos);
     pos = end;
     while (pos < s.size() && isBlank(s[pos])) ++pos;
   }
@@ -179,15 +194,21 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
     if (dayName) i = 1;
     else if (first.size() != words[0].size()) return TDateTextRead::kOtherForm;
   }
+  // A text that begins as one of the forms (a day name, or a day and a month name) and does not
+  // go on as one names no moment: read any other way, its words would name another date.
+  const TDateTextRead notTheForm = dayName || beginsWithDayAndMonth(words, count)
+                                       ? TDateTextRead::kImpossible
+                                       : TDateTextRead::kOtherForm;
+  if (tooMany) return notTheForm;
 
   TDateText t;
   bool possible = true;
   // asctime: day-name Mon D hh:mm:ss YYYY
-  if (dayName && count == 5 && MonthOf(words[1]) != 0) {
+  if (dayName && count >= 2 && MonthOf(words[1]) != 0) {
     t.month = MonthOf(words[1]);
-    if (!digitsToken(words[2], 1, 2, t.day) || !clockTime(words[3], 2, t) ||
+    if (count != 5 || !digitsToken(words[2], 1, 2, t.day) || !clockTime(words[3], 2, t) ||
         !digitsToken(words[4], 4, 4, t.year))
-      return TDateTextRead::kOtherForm;
+      return notTheForm;
     TDateTextRead read = checked(t);
     if (read == TDateTextRead::kRead) out = t;
     return read;
@@ -197,7 +218,7 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
   if (i < count && words[i].find('-') != std::string_view::npos) {
     std::string_view d = words[i++];
     size_t a = d.find('-'), b = d.find('-', a + 1);
-    if (b == std::string_view::npos) return TDateTextRead::kOtherForm;
+    if (b == std::string_view::npos) return notTheForm;
     dayText = d.substr(0, a);
     monthText = d.substr(a + 1, b - a - 1);
     yearText = d.substr(b + 1);
@@ -207,15 +228,15 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
     yearText = words[i + 2];
     i += 3;
   } else {
-    return TDateTextRead::kOtherForm;
+    return notTheForm;
   }
   t.month = MonthOf(monthText);
   if (!digitsToken(dayText, 1, 2, t.day) || t.month == 0 ||
       !(digitsToken(yearText, 2, 2, t.year) || digitsToken(yearText, 4, 4, t.year)))
-    return TDateTextRead::kOtherForm;
+    return notTheForm;
   t.year = fullYear(t.year, yearText.size());
   // hh:mm[:ss], then the zone when there is one
-  if (i >= count || !clockTime(words[i++], 1, t)) return TDateTextRead::kOtherForm;
+  if (i >= count || !clockTime(words[i++], 1, t)) return notTheForm;
   if (i < count) {
     std::string_view zone = words[i++];
     bool named = false;
@@ -226,10 +247,10 @@ TDateTextRead ReadInternetDate(std::string_view text, TDateText& out) {
         break;
       }
     }
-    if (!named && !numericZone(zone, 0, t.zoneMinutes, possible)) return TDateTextRead::kOtherForm;
+    if (!named && !numericZone(zone, 0, t.zoneMinutes, possible)) return notTheForm;
     t.hasZone = true;
   }
-  if (i != count) return TDateTextRead::kOtherForm;
+  if (i != count) return notTheForm;
   TDateTextRead read = possible ? checked(t) : TDateTextRead::kImpossible;
   if (read == TDateTextRead::kRead) out = t;
   return read;

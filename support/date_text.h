@@ -3,7 +3,9 @@
 // "Mon, 05 Jan 2026 10:20:30 GMT", RFC 850 "Monday, 05-Jan-26 10:20:30 GMT", asctime
 // "Mon Jan  5 10:20:30 2026"). Both are strict about the shape, so that a text of any other form is
 // left to the caller's own reading, and refuse a text of the right shape that names no real moment
-// (month 13, 31 February, hour 25) instead of moving it to another date.
+// (month 13, 31 February, hour 25) instead of moving it to another date. A text that begins as one
+// of these forms but does not go on as one (a field too long, words left over) names no moment
+// either: read word by word, it would name a third date.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +28,19 @@ struct TDateText {
 
 enum class TDateTextRead {
   kOtherForm,   // not a text of this form: the caller reads it its own way
-  kImpossible,  // the form, but no such date, time or zone
+  kImpossible,  // begins as the form, but no such date, time or zone, or not the form to its end
   kRead,
 };
 
 // YYYY-MM-DD, optionally followed by "T" (or a blank) and hh:mm[:ss[.fraction]], then optionally
-// "Z", ±hh:mm or ±hhmm. Blanks around the text are ignored; letters in any case.
+// "Z", ±hh:mm or ±hhmm. Blanks around the text are ignored; letters in any case. A text that begins
+// with YYYY-MM-DD is of this form.
 TDateTextRead ReadIsoDate(std::string_view text, TDateText& out);
 // [day name[,]] D Mon YYYY hh:mm[:ss] [zone], the date also as D-Mon-YY(YY); or the asctime form
 // "day-name Mon D hh:mm:ss YYYY". A two-digit year 70..99 is 19xx, 00..69 20xx. The zone: GMT,
-// UT, UTC, Z, ±hhmm (or ±hh:mm) or one of EST EDT CST CDT MST MDT PST PDT; names in any case.
+// UT, UTC, Z, ±hhmm (or ±hh:mm) or one of EST EDT CST CDT MST MDT PST PDT; names in any case. A
+// text that begins with a day name, or with a day of one or two digits and a month name ("5 Jan",
+// "05-Jan-"), is of this form.
 TDateTextRead ReadInternetDate(std::string_view text, TDateText& out);
 // The number (1..12) of a month's English name, short ("Jan") or long ("January"), in any case;
 // 0 for any other word.

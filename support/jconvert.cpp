@@ -75,7 +75,8 @@ void sjisToJisPair(u8 s1, u8 s2, u8& j1, u8& j2) {
   }
 }
 
-// Writes JIS output, shifting in and out of kanji mode as characters come.
+// Writes JIS output, shifting in and out of kanji mode as characters come. The output always ends
+// in single-byte mode, so that text joined after it is not read as kanji.
 class JisWriter {
  public:
   void pair(u8 j1, u8 j2) {
@@ -93,7 +94,13 @@ class JisWriter {
     }
     out_ += char(b);
   }
-  std::string take() { return std::move(out_); }
+  std::string take() {
+    if (kanji_) {
+      out_ += kKanjiOut;
+      kanji_ = false;
+    }
+    return std::move(out_);
+  }
 
  private:
   std::string out_;

@@ -28,8 +28,9 @@ int DetectJCode(std::string_view text);
 // as JIS), or when the target is none of the three.
 std::string ConvertJCode(std::string_view text, int target);
 
-// JIS output shifts into kanji with ESC $ B and back with ESC ( J before a single-byte character;
-// a text ending inside a kanji run gets no closing sequence. Half-width katakana become full-width
+// JIS output shifts into kanji with ESC $ B and back with ESC ( J before a single-byte character,
+// and a text ending inside a kanji run ends with ESC ( J too (ISO-2022-JP text ends in single-byte
+// mode, so that what is joined after it reads right). Half-width katakana become full-width
 // characters (a following voiced or semi-voiced mark is joined where it can be).
 std::string SjisToJis(std::string_view text);
 std::string EucToJis(std::string_view text);
@@ -42,7 +43,7 @@ std::string SjisToEuc(std::string_view text);
 std::string EucToSjis(std::string_view text);
 
 // Shift_JIS text in: every run of double-byte characters becomes "=?ISO-2022-JP?B?" + the Base64
-// of its JIS form + "?="; single-byte characters are copied.
+// of its JIS form (ending with ESC ( J) + "?="; single-byte characters are copied.
 std::string EncodeMimeHeader(std::string_view text);
 // Every "=?ISO-2022-JP?B?" ... "?=" word (letter case ignored; a word without its "?=" runs to the
 // end of the text) is replaced by its decoded bytes followed by ESC ( J. The result stays JIS.

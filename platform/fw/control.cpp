@@ -161,6 +161,12 @@ bool TControl::CanResize(int32_t& width, int32_t& height) {
 }
 
 TPoint TControl::ClientOrigin() const {
+  TPoint origin;
+  if (peer_ && peer_->ScreenClientOrigin(origin)) return origin;
+  return ModelClientOrigin();
+}
+
+TPoint TControl::ModelClientOrigin() const {
   if (!parent_) return {left_, top_};
   TPoint p = parent_->ClientOrigin();
   return {p.X + left_, p.Y + top_};

@@ -72,8 +72,11 @@ class TControl : public TComponent {
   void SetClientHeight(int32_t h) { SetClientSize(ClientWidth(), h); }
   virtual void SetClientSize(int32_t width, int32_t height);
   TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
-  // Where the client area's top-left corner is on the screen.
-  virtual TPoint ClientOrigin() const;
+  // Where the client area's top-left corner is on the screen: where the window system has it
+  // once the control (or the window it lies in) has a window, else ModelClientOrigin.
+  TPoint ClientOrigin() const;
+  // The same from the bounds alone (a form's frame as the border style has it).
+  virtual TPoint ModelClientOrigin() const;
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
 

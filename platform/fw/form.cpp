@@ -148,7 +148,7 @@ void TCustomForm::SetClientSize(int32_t width, int32_t height) {
             std::max(0, height) + CaptionHeight() + MenuBarHeight() + 2 * FrameWidth());
 }
 
-TPoint TCustomForm::ClientOrigin() const {
+TPoint TCustomForm::ModelClientOrigin() const {
   return {Left() + FrameWidth(), Top() + FrameWidth() + CaptionHeight() + MenuBarHeight()};
 }
 

@@ -53,7 +53,7 @@ class TCustomForm : public TWinControl {
   int32_t CaptionHeight() const;
   // The menu bar between the caption and the client area: its height, 0 without a menu.
   int32_t MenuBarHeight() const;
-  TPoint ClientOrigin() const override;
+  TPoint ModelClientOrigin() const override;
 
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style);

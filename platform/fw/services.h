@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fw/types.h"
+
 namespace fw {
 
 class TControl;
@@ -49,6 +51,9 @@ class TControlPeer {
   virtual bool Focused() const { return false; }
   // Paints now, outside the loop (Repaint, Update).
   virtual void PaintNow() { Changed(TPeerChange::Content); }
+  // Where the control's client area starts on the screen as the window system has placed its
+  // window (frame and caption as the desktop draws them); false while it has no window yet.
+  virtual bool ScreenClientOrigin(TPoint& origin) const { return false; }
 };
 
 // Makes peers; null when the control has no view of its own.

@@ -1,5 +1,6 @@
 #include "platform/qt/peer.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -238,6 +239,20 @@ void TQtPeer::ApplyBounds() {
   widget_->setGeometry(control_.Left() + offset.x(), control_.Top() + offset.y(), control_.Width(), control_.Height());
 }
 
+QPoint TQtPeer::ClientOffset() const {
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_.data())) return area->viewport()->pos();
+  return {};
+}
+
+bool TQtPeer::ScreenClientOrigin(fw::TPoint& origin) const {
+  if (!widget_) return false;
+  // A window that was never shown has no place yet: the model's frame answers until it has.
+  if (!widget_->window()->testAttribute(Qt::WA_WState_Created)) return false;
+  const QPoint p = widget_->mapToGlobal(ClientOffset());
+  origin = {p.x(), p.y()};
+  return true;
+}
+
 void TQtPeer::ApplyVisible() { widget_->setVisible(control_.Visible()); }
 
 void TQtPeer::Changed(fw::TPeerChange what) {
@@ -331,8 +346,10 @@ template <class Call>
 bool ForwardMouse(fw::TControl* model, QMouseEvent* e, Call call) {
   if (!model) return true;
   auto alive = model->LivenessToken();
+  // From the screen: the event may come through an inner widget (a scrolling view's viewport).
   QPoint p = e->position().toPoint();
-  if (auto* peer = dynamic_cast<TQtPeer*>(model->Peer())) p -= peer->ClientOffset();
+  if (auto* peer = dynamic_cast<TQtPeer*>(model->Peer()); peer && peer->Widget())
+    p = peer->Widget()->mapFromGlobal(e->globalPosition()).toPoint() - peer->ClientOffset();
   Guarded([&] { call(p.x(), p.y()); });
   return !alive.expired();
 }

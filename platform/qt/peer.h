@@ -56,8 +56,11 @@ class TQtPeer : public fw::TControlPeer {
   void PaintNow() override;
   // Shows every part of the state (after construction).
   void SyncAll();
-  // Where the control's client area starts in its widget (below a form's menu bar).
-  virtual QPoint ClientOffset() const { return {}; }
+  // Where the control's client area starts in its widget: below a form's menu bar, inside the
+  // frame of a scrolling view (a list, a memo), where its mouse input and its items are counted.
+  virtual QPoint ClientOffset() const;
+  // From the widget's place on the screen, once its window exists.
+  bool ScreenClientOrigin(fw::TPoint& origin) const override;
 
  protected:
   // What a peer class shows beyond the common state.

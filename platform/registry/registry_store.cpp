@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/rt/utf8.h"
@@ -26,6 +30,8 @@ const char kRoot[] = "HKEY_CURRENT_USER";
 constexpr int kBusyTimeoutMs = 30000;
 // The schema's version, kept in the database's user_version.
 constexpr int kSchemaVersion = 1;
+// How often a read through a read-only access goes again when the files changed under it.
+constexpr int kReadAttempts = 100;
 
 const char kSchema[] =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, path TEXT NOT NULL, fold TEXT NOT NULL UNIQUE);"
@@ -85,10 +91,17 @@ bool under(const std::string& path, const std::string& parent, std::string* rest
   return true;
 }
 
-}  // namespace
+// A failure to open or change the store that only reading gets past: the process may not write
+// the file, its folder or the file system.
+class EUnwritable : public ERegistryError {
+ public:
+  using ERegistryError::ERegistryError;
+};
+
+bool deniedWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // One connection with its prepared statements.
-class TRegistryStore::Db {
+class Db {
  public:
   class Stmt {
    public:
@@ -144,12 +157,16 @@ class TRegistryStore::Db {
     bool done_ = false;
   };
 
-  explicit Db(const std::string& path) : path_(path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Opens `name` (a path, or a URI when `flags` hold SQLITE_OPEN_URI); messages name `path`.
+  Db(const std::string& name, int flags, std::string path) : path_(std::move(path)) {
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
       std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      bool unwritable = (rc & 0xff) == SQLITE_READONLY || (db_ && deniedWriting(sqlite3_system_errno(db_)));
       sqlite3_close_v2(db_);
-      throw ERegistryError("cannot open " + path + ": " + message);
+      std::string text = "cannot open " + path_ + ": " + message;
+      if (unwritable) throw EUnwritable(text);
+      throw ERegistryError(text);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -169,14 +186,23 @@ class TRegistryStore::Db {
   void exec(const char* sql, const char* what) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), what); }
   int changes() const { return sqlite3_changes(db_); }
   int64_t lastRow() const { return sqlite3_last_insert_rowid(db_); }
+  bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+  int version() {
+    auto s = (*this)("PRAGMA user_version");
+    return s.step() ? int(s.integer(0)) : 0;
+  }
 
   void check(int rc, const char* what) {
     if (rc != SQLITE_OK) fail(rc, what);
   }
+  // EUnwritable when what failed needs writing the process may not do.
   [[noreturn]] void fail(int rc, const char* what) {
     std::string message = sqlite3_errmsg(db_);
     if (message.empty()) message = sqlite3_errstr(rc);
-    throw ERegistryError(std::string("cannot ") + what + " " + path_ + ": " + message);
+    bool unwritable = (rc & 0xff) == SQLITE_READONLY || deniedWriting(sqlite3_system_errno(db_));
+    std::string text = std::string("cannot ") + what + " " + path_ + ": " + message;
+    if (unwritable) throw EUnwritable(text);
+    throw ERegistryError(text);
   }
 
  private:
@@ -186,7 +212,333 @@ class TRegistryStore::Db {
   std::map<const char*, sqlite3_stmt*> statements_;
 };
 
-TRegistryStore::TRegistryStore(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {}
+// Makes the key (its path normalised) as needed; its id.
+int64_t makeKey(Db& db, const std::string& normal) {
+  {
+    auto s = db("SELECT id FROM keys WHERE fold = ?1");
+    if (s.bind(1, fold(normal)).step()) return s.integer(0);
+  }
+  // Keep the case of the parents that already exist: each part takes the spelling of the first
+  // key found at or below it, until a part that no key has.
+  std::string path;
+  size_t start = 0;
+  while (start < normal.size()) {
+    size_t end = normal.find('\\', start);
+    if (end == std::string::npos) end = normal.size();
+    std::string candidate = TRegistryStore::Join(path, normal.substr(start, end - start));
+    std::string f = fold(candidate);
+    Below below(f);
+    auto s = db("SELECT path FROM keys WHERE fold = ?1 UNION ALL "
+                "SELECT path FROM keys WHERE fold >= ?2 AND fold < ?3 LIMIT 1");
+    if (!s.bind(1, f).bind(2, below.low).bind(3, below.high).step()) {
+      path = normal.size() > candidate.size() ? candidate + normal.substr(end) : candidate;
+      break;
+    }
+    path = s.text(0).substr(0, candidate.size());
+    start = end + 1;
+  }
+  db("INSERT INTO keys(path, fold) VALUES(?1, ?2)").bind(1, path).bind(2, fold(normal)).step("write");
+  return db.lastRow();
+}
+
+// Makes the schema in a database that has none and takes over the old text store at `legacy`, if
+// there is one, in one transaction.
+void makeSchema(Db& db, const std::string& legacy) {
+  Db::Transaction tx(db, true);
+  db.exec(kSchema, "write");
+  // The old text store, read whole: a header line per key, then "name"="value" lines.
+  std::string text, error;
+  struct stat st;
+  if (::stat(legacy.c_str(), &st) == 0 && !support::ReadRegularFile(legacy, text, &error))
+    throw ERegistryError("cannot read " + error);
+  int64_t current = -1;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      std::string full = line.substr(1, line.size() - 2), rest;
+      current = rt::sameText(full, kRoot) ? makeKey(db, "")
+                : under(full, kRoot, &rest) ? makeKey(db, normalKey(rest))
+                                            : -1;
+      continue;
+    }
+    size_t pos = 0;
+    std::string name, value;
+    if (current < 0 || !unquote(line, pos, name) || pos >= line.size() || line[pos] != '=') continue;
+    ++pos;
+    if (!unquote(line, pos, value)) continue;
+    db("INSERT INTO vals(key, name, fold, value) VALUES(?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
+        .bind(1, current).bind(2, name).bind(3, fold(name)).bind(4, value).step("write");
+  }
+  db.exec("PRAGMA user_version=1", "write");
+  tx.commit();
+}
+
+// What a file is, to tell whether it changed: absent, or its identity, size and times.
+struct FileState {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{}, ctime{};
+
+  explicit FileState(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return;
+    exists = true;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    size = st.st_size;
+    mtime = st.st_mtim;
+    ctime = st.st_ctim;
+  }
+  // The same file (while it is held open, its number is not given to another).
+  bool sameFile(const FileState& o) const { return exists && o.exists && dev == o.dev && ino == o.ino; }
+  bool operator==(const FileState& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+// The files a store is read from: the database, its log with the log's index, and the old text
+// store.
+struct StoreFiles {
+  FileState db, wal, shm, legacy;
+  explicit StoreFiles(const std::string& path)
+      : db(path), wal(path + "-wal"), shm(path + "-shm"), legacy(TRegistryStore::LegacyPath(path)) {}
+  bool operator==(const StoreFiles& o) const {
+    return db == o.db && wal == o.wal && shm == o.shm && legacy == o.legacy;
+  }
+};
+
+// `path` as an SQLite file URI.
+std::string fileUri(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += char(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
+// The connection to one store in this process, shared by all its TRegistryStore objects and closed
+// with the last of them. It opens for writing where the process may write. Where it may only read:
+// - with a writer's log beside the database, through SQLite's read-only access, which follows
+//   that log as long as it is the same file (its lock keeps the last writer from deleting it;
+//   should the log still be made anew, this access would never see the new one);
+// - without a log, as a snapshot: the database as a file nobody writes (SQLite's immutable access,
+//   which makes no file beside it), or the old text store read into memory; the files must not
+//   change at all.
+// Both are checked after every read and opened anew when the files changed.
+class TRegistryStore::Link {
+ public:
+  explicit Link(std::string path) : path_(std::move(path)), pid_(::getpid()) {}
+  ~Link() {
+    Table& table = Table::Get();
+    std::lock_guard lock(table.mutex);
+    auto it = table.links.find(path_);
+    if (it != table.links.end() && it->second.expired()) table.links.erase(it);
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  static std::shared_ptr<Link> For(const std::string& path) {
+    Table& table = Table::Get();
+    std::lock_guard lock(table.mutex);
+    std::weak_ptr<Link>& slot = table.links[path];
+    std::shared_ptr<Link> link = slot.lock();
+    if (!link || link->pid_ != ::getpid()) {
+      link = std::make_shared<Link>(path);
+      slot = link;
+    }
+    return link;
+  }
+
+  // Held through each operation: one connection serves one operation at a time.
+  std::mutex mutex;
+
+  // Whether there is a store, made or old, to read.
+  bool exists() const {
+    struct stat st;
+    return !(::stat(path_.c_str(), &st) != 0 && errno == ENOENT &&
+             ::stat(LegacyPath(path_).c_str(), &st) != 0 && errno == ENOENT);
+  }
+
+  // The connection for reading; null when there is nothing to read yet (nothing is made then).
+  Db* forReading() {
+    adopt();
+    if (db_) return db_.get();
+    if (!exists()) return nullptr;
+    seen_.reset();
+    try {
+      openWritable();
+    } catch (const EUnwritable&) {
+      openReadable();
+    }
+    return db_.get();
+  }
+
+  // The connection for a change, made as needed; ERegistryReadOnly when the process may only read
+  // the store.
+  Db& forWriting() {
+    adopt();
+    if (db_ && access_ != Access::Write) db_.reset();  // it may be writable by now
+    if (!db_) {
+      seen_.reset();
+      try {
+        openWritable();
+      } catch (const EUnwritable&) {
+        throw ReadOnly();
+      }
+    }
+    return *db_;
+  }
+
+  ERegistryReadOnly ReadOnly() const { return ERegistryReadOnly("the registry store " + path_ + " can only be read"); }
+
+  // After a read, or a failure to open for one: false when the files of a read-only access changed
+  // since it opened, so that it may have read stale or half-written data; it is closed then, and
+  // the next read opens the store anew.
+  bool stillCurrent() {
+    if (access_ == Access::Write || !seen_) return true;
+    StoreFiles now(path_);
+    if (access_ == Access::Read ? now.wal.sameFile(seen_->wal) && now.shm.sameFile(seen_->shm) : now == *seen_)
+      return true;
+    db_.reset();
+    seen_.reset();
+    return false;
+  }
+
+ private:
+  enum class Access { Write, Read, Snapshot };
+
+  // The stores opened in this process, by path.
+  struct Table {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Link>> links;
+    static Table& Get() {
+      static Table* table = new Table;  // never freed: stores may outlive static objects
+      return *table;
+    }
+  };
+
+  // A connection opened before a fork belongs to the parent: the child neither uses nor closes it
+  // (closing would disturb the parent's locks), and opens its own.
+  void adopt() {
+    if (pid_ == ::getpid()) return;
+    (void)db_.release();
+    pid_ = ::getpid();
+  }
+
+  // Opens for reading and writing, making the folder, the database and the schema as needed
+  // (taking over the old text store then). EUnwritable when the process may not write the store.
+  void openWritable() {
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec && deniedWriting(ec.value())) throw EUnwritable("cannot make " + folder + ": " + ec.message());
+    // Making the database and switching it to WAL are not safe from other processes doing the same
+    // at once (they fail with "locked" or I/O errors instead of waiting): openers take turns on a
+    // lock of the folder. It is not on the database file itself, as closing any descriptor of that
+    // file would drop SQLite's own locks on it.
+    struct FolderLock {
+      int fd;
+      ~FolderLock() {
+        if (fd >= 0) ::close(fd);
+      }
+    } turn{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (turn.fd < 0) throw ERegistryError("cannot open " + folder + ": " + std::strerror(errno));
+    while (::flock(turn.fd, LOCK_EX) != 0)
+      if (errno != EINTR) throw ERegistryError("cannot lock " + folder + ": " + std::strerror(errno));
+    // Made here first, so that it is the user's alone; SQLite gives its WAL and shared-memory files
+    // the database's permissions. A database the process may not write is left to SQLite's
+    // read-only access, which makes no file beside it.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::string text = "cannot open " + path_ + ": " + std::strerror(errno);
+      if (deniedWriting(errno)) throw EUnwritable(text);
+      throw ERegistryError(text);
+    }
+    ::close(fd);
+
+    auto db = std::make_unique<Db>(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path_);
+    // WAL lets readers go on while one writes, and with synchronous=NORMAL a commit is safe from the
+    // process's death without waiting for the disk. The mode stays in the file: set it only once.
+    std::string mode;
+    {
+      auto s = (*db)("PRAGMA journal_mode");
+      if (s.step()) mode = s.text(0);
+    }
+    if (db->readOnly()) throw EUnwritable("cannot open " + path_ + ": it can only be read");
+    if (mode != "wal") {
+      // Every commit writes each page it touched to the log whole: small pages keep a change of one
+      // value small. Only a new database takes it.
+      db->exec("PRAGMA page_size=1024", "open");
+      db->exec("PRAGMA journal_mode=WAL", "open");
+    }
+    db->exec("PRAGMA synchronous=NORMAL", "open");
+    // Each checkpoint waits for the disk twice; fewer and larger ones cost less.
+    db->exec("PRAGMA wal_autocheckpoint=8192", "open");
+
+    int version = db->version();
+    if (version > kSchemaVersion) throw ERegistryError("cannot read " + path_ + ": made by a later version");
+    // Only a new database is written here (under the folder's lock, so no other opener makes it at
+    // once): opening one that is made waits for no writer.
+    if (version == 0) makeSchema(*db, LegacyPath(path_));
+    db_ = std::move(db);
+    access_ = Access::Write;
+  }
+
+  // Opens a store the process may only read; leaves no connection when there is nothing to read.
+  // The files are noted first: a failure while they changed makes the read go again.
+  void openReadable() {
+    seen_.emplace(path_);
+    const StoreFiles& files = *seen_;
+    std::unique_ptr<Db> db;
+    // A writer's log is there (and may hold changes the database does not): SQLite reads it.
+    access_ = files.wal.exists && files.shm.exists ? Access::Read : Access::Snapshot;
+    if (files.db.exists && files.db.size > 0) {
+      if (access_ == Access::Read)
+        db = std::make_unique<Db>(path_, SQLITE_OPEN_READONLY, path_);
+      else
+        db = std::make_unique<Db>(fileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path_);
+      int version = db->version();
+      if (version > kSchemaVersion) throw ERegistryError("cannot read " + path_ + ": made by a later version");
+      if (version == 0) db.reset();
+    }
+    if (!db) {
+      // No database made yet: the old text store, if any, read into memory.
+      access_ = Access::Snapshot;
+      if (!files.legacy.exists) return;
+      db = std::make_unique<Db>(":memory:", SQLITE_OPEN_READWRITE, path_);
+      makeSchema(*db, LegacyPath(path_));
+    }
+    db_ = std::move(db);
+  }
+
+  std::string path_;
+  std::atomic<pid_t> pid_;
+  std::unique_ptr<Db> db_;
+  Access access_ = Access::Write;
+  // The files when a snapshot was opened.
+  std::optional<StoreFiles> seen_;
+};
+
+TRegistryStore::TRegistryStore(std::string path)
+    : path_(path.empty() ? DefaultPath() : std::move(path)), link_(Link::For(path_)) {}
 
 std::string TRegistryStore::DefaultPath() {
   std::string base;
@@ -209,222 +561,125 @@ std::string TRegistryStore::Join(const std::string& key, const std::string& sub)
   return key + "\\" + sub;
 }
 
-TRegistryStore::Db* TRegistryStore::db(bool create) {
-  if (db_) return db_.get();
-  std::string legacy = LegacyPath(path_);
-  struct stat st;
-  if (!create && ::stat(path_.c_str(), &st) != 0 && errno == ENOENT && ::stat(legacy.c_str(), &st) != 0 &&
-      errno == ENOENT)
-    return nullptr;  // nothing written yet: reading finds nothing, and makes no folder
-  std::string folder = std::filesystem::path(path_).parent_path().string();
-  if (folder.empty()) folder = ".";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  // Making the database and switching it to WAL are not safe from other processes doing the same
-  // at once (they fail with "locked" or I/O errors instead of waiting): openers take turns on a
-  // lock of the folder. It is not on the database file itself, as closing any descriptor of that
-  // file would drop SQLite's own locks on it.
-  struct FolderLock {
-    int fd;
-    ~FolderLock() {
-      if (fd >= 0) ::close(fd);
+template <class R, class F>
+R TRegistryStore::read(R none, F&& f) {
+  std::lock_guard lock(link_->mutex);
+  // A read-only access whose files changed under it reads again, opened anew.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Db* d = link_->forReading();
+      if (!d) return none;
+      R result = f(*d);
+      if (link_->stillCurrent()) return result;
+    } catch (const ERegistryError&) {
+      if (link_->stillCurrent()) throw;
     }
-  } turn{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (turn.fd < 0) throw ERegistryError("cannot open " + folder + ": " + std::strerror(errno));
-  while (::flock(turn.fd, LOCK_EX) != 0)
-    if (errno != EINTR) throw ERegistryError("cannot lock " + folder + ": " + std::strerror(errno));
-  // Made here first, so that it is the user's alone; SQLite gives its WAL and shared-memory files
-  // the database's permissions.
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw ERegistryError("cannot open " + path_ + ": " + std::strerror(errno));
-  ::close(fd);
-
-  auto db = std::make_shared<Db>(path_);
-  // WAL lets readers go on while one writes, and with synchronous=NORMAL a commit is safe from the
-  // process's death without waiting for the disk. The mode stays in the file: set it only once.
-  std::string mode;
-  {
-    auto s = (*db)("PRAGMA journal_mode");
-    if (s.step()) mode = s.text(0);
+    if (attempt == kReadAttempts) throw ERegistryError("cannot read " + path_ + ": it keeps changing");
   }
-  if (mode != "wal") {
-    // Every commit writes each page it touched to the log whole: small pages keep a change of one
-    // value small. Only a new database takes it.
-    db->exec("PRAGMA page_size=1024", "open");
-    db->exec("PRAGMA journal_mode=WAL", "open");
-  }
-  db->exec("PRAGMA synchronous=NORMAL", "open");
-  // Each checkpoint waits for the disk twice; fewer and larger ones cost less.
-  db->exec("PRAGMA wal_autocheckpoint=8192", "open");
-
-  int version = 0;
-  {
-    auto s = (*db)("PRAGMA user_version");
-    if (s.step()) version = int(s.integer(0));
-  }
-  if (version > kSchemaVersion) throw ERegistryError("cannot read " + path_ + ": made by a later version");
-  // Only a new database is written here (under the folder's lock, so no other opener makes it at
-  // once): opening one that is made waits for no writer.
-  if (version == 0) {
-    Db::Transaction tx(*db, true);
-    db->exec(kSchema, "write");
-    // The old text store, read whole: a header line per key, then "name"="value" lines.
-    std::string text, error;
-    if (::stat(legacy.c_str(), &st) == 0 && !support::ReadRegularFile(legacy, text, &error))
-      throw ERegistryError("cannot read " + error);
-    int64_t current = -1;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-        std::string full = line.substr(1, line.size() - 2), rest;
-        current = rt::sameText(full, kRoot) ? makeKey(*db, "")
-                  : under(full, kRoot, &rest) ? makeKey(*db, normalKey(rest))
-                                              : -1;
-        continue;
-      }
-      size_t pos = 0;
-      std::string name, value;
-      if (current < 0 || !unquote(line, pos, name) || pos >= line.size() || line[pos] != '=') continue;
-      ++pos;
-      if (!unquote(line, pos, value)) continue;
-      (*db)("INSERT INTO vals(key, name, fold, value) VALUES(?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
-          .bind(1, current).bind(2, name).bind(3, fold(name)).bind(4, value).step("write");
-    }
-    db->exec("PRAGMA user_version=1", "write");
-    tx.commit();
-  }
-  db_ = std::move(db);
-  return db_.get();
 }
 
-int64_t TRegistryStore::makeKey(Db& db, const std::string& normal) {
-  {
-    auto s = db("SELECT id FROM keys WHERE fold = ?1");
-    if (s.bind(1, fold(normal)).step()) return s.integer(0);
+template <class R, class F>
+R TRegistryStore::change(bool create, R none, F&& f) {
+  std::lock_guard lock(link_->mutex);
+  if (!create && !link_->exists()) return none;
+  Db& d = link_->forWriting();
+  try {
+    Db::Transaction tx(d, true);
+    R result = f(d);
+    tx.commit();
+    return result;
+  } catch (const EUnwritable&) {
+    throw link_->ReadOnly();
   }
-  // Keep the case of the parents that already exist: each part takes the spelling of the first
-  // key found at or below it, until a part that no key has.
-  std::string path;
-  size_t start = 0;
-  while (start < normal.size()) {
-    size_t end = normal.find('\\', start);
-    if (end == std::string::npos) end = normal.size();
-    std::string candidate = Join(path, normal.substr(start, end - start));
-    std::string f = fold(candidate);
-    Below below(f);
-    auto s = db("SELECT path FROM keys WHERE fold = ?1 UNION ALL "
-                "SELECT path FROM keys WHERE fold >= ?2 AND fold < ?3 LIMIT 1");
-    if (!s.bind(1, f).bind(2, below.low).bind(3, below.high).step()) {
-      path = normal.size() > candidate.size() ? candidate + normal.substr(end) : candidate;
-      break;
-    }
-    path = s.text(0).substr(0, candidate.size());
-    start = end + 1;
-  }
-  db("INSERT INTO keys(path, fold) VALUES(?1, ?2)").bind(1, path).bind(2, fold(normal)).step("write");
-  return db.lastRow();
 }
 
 bool TRegistryStore::KeyExists(const std::string& key) {
   std::string normal = normalKey(key);
   if (normal.empty()) return true;
-  Db* d = db(false);
-  if (!d) return false;
   std::string f = fold(normal);
   Below below(f);
-  return (*d)("SELECT 1 FROM keys WHERE fold = ?1 UNION ALL SELECT 1 FROM keys WHERE fold >= ?2 AND fold < ?3 LIMIT 1")
-      .bind(1, f).bind(2, below.low).bind(3, below.high).step();
+  return read(false, [&](Db& d) {
+    return d("SELECT 1 FROM keys WHERE fold = ?1 UNION ALL SELECT 1 FROM keys WHERE fold >= ?2 AND fold < ?3 LIMIT 1")
+        .bind(1, f).bind(2, below.low).bind(3, below.high).step();
+  });
 }
 
 std::vector<std::string> TRegistryStore::SubKeys(const std::string& key) {
-  std::vector<std::string> names;
-  Db* d = db(false);
-  if (!d) return names;
   std::string normal = normalKey(key);
   Below below(fold(normal));
-  auto s = normal.empty() ? (*d)("SELECT path FROM keys WHERE fold <> ''")
-                          : (*d)("SELECT path FROM keys WHERE fold >= ?1 AND fold < ?2");
-  if (!normal.empty()) s.bind(1, below.low).bind(2, below.high);
-  std::set<std::string> seen;
-  while (s.step()) {
-    std::string path = s.text(0);
-    std::string rest = normal.empty() ? path : path.substr(normal.size() + 1);
-    std::string name = rest.substr(0, rest.find('\\'));
-    if (seen.insert(fold(name)).second) names.push_back(name);
-  }
+  std::vector<std::string> names = read(std::vector<std::string>(), [&](Db& d) {
+    auto s = normal.empty() ? d("SELECT path FROM keys WHERE fold <> ''")
+                            : d("SELECT path FROM keys WHERE fold >= ?1 AND fold < ?2");
+    if (!normal.empty()) s.bind(1, below.low).bind(2, below.high);
+    std::vector<std::string> found;
+    std::set<std::string> seen;
+    while (s.step()) {
+      std::string path = s.text(0);
+      std::string rest = normal.empty() ? path : path.substr(normal.size() + 1);
+      std::string name = rest.substr(0, rest.find('\\'));
+      if (seen.insert(fold(name)).second) found.push_back(name);
+    }
+    return found;
+  });
   std::stable_sort(names.begin(), names.end(),
                    [](const std::string& a, const std::string& b) { return rt::compareText(a, b) < 0; });
   return names;
 }
 
 std::vector<std::string> TRegistryStore::ValueNames(const std::string& key) {
-  std::vector<std::string> names;
-  Db* d = db(false);
-  if (!d) return names;
-  auto s = (*d)("SELECT v.name FROM vals v JOIN keys k ON v.key = k.id WHERE k.fold = ?1 ORDER BY v.id");
-  s.bind(1, fold(normalKey(key)));
-  while (s.step()) names.push_back(s.text(0));
-  return names;
+  return read(std::vector<std::string>(), [&](Db& d) {
+    auto s = d("SELECT v.name FROM vals v JOIN keys k ON v.key = k.id WHERE k.fold = ?1 ORDER BY v.id");
+    s.bind(1, fold(normalKey(key)));
+    std::vector<std::string> names;
+    while (s.step()) names.push_back(s.text(0));
+    return names;
+  });
 }
 
 bool TRegistryStore::ReadValue(const std::string& key, const std::string& name, std::string& value) {
-  Db* d = db(false);
-  if (!d) return false;
-  auto s = (*d)("SELECT v.value FROM vals v JOIN keys k ON v.key = k.id WHERE k.fold = ?1 AND v.fold = ?2");
-  if (!s.bind(1, fold(normalKey(key))).bind(2, fold(name)).step()) return false;
-  value = s.text(0);
-  return true;
+  return read(false, [&](Db& d) {
+    auto s = d("SELECT v.value FROM vals v JOIN keys k ON v.key = k.id WHERE k.fold = ?1 AND v.fold = ?2");
+    if (!s.bind(1, fold(normalKey(key))).bind(2, fold(name)).step()) return false;
+    value = s.text(0);
+    return true;
+  });
 }
 
 void TRegistryStore::CreateKey(const std::string& key) {
-  Db& d = *db(true);
-  Db::Transaction tx(d, true);
-  makeKey(d, normalKey(key));
-  tx.commit();
+  change(true, false, [&](Db& d) { return makeKey(d, normalKey(key)) > 0; });
 }
 
 void TRegistryStore::WriteValue(const std::string& key, const std::string& name, const std::string& value) {
-  Db& d = *db(true);
-  Db::Transaction tx(d, true);
-  int64_t id = makeKey(d, normalKey(key));
-  d("INSERT INTO vals(key, name, fold, value) VALUES(?1, ?2, ?3, ?4) "
-    "ON CONFLICT(key, fold) DO UPDATE SET value = excluded.value")
-      .bind(1, id).bind(2, name).bind(3, fold(name)).bind(4, value).step("write");
-  tx.commit();
+  change(true, false, [&](Db& d) {
+    int64_t id = makeKey(d, normalKey(key));
+    d("INSERT INTO vals(key, name, fold, value) VALUES(?1, ?2, ?3, ?4) "
+      "ON CONFLICT(key, fold) DO UPDATE SET value = excluded.value")
+        .bind(1, id).bind(2, name).bind(3, fold(name)).bind(4, value).step("write");
+    return true;
+  });
 }
 
 bool TRegistryStore::DeleteValue(const std::string& key, const std::string& name) {
-  Db* d = db(false);
-  if (!d) return false;
-  Db::Transaction tx(*d, true);
-  (*d)("DELETE FROM vals WHERE key = (SELECT id FROM keys WHERE fold = ?1) AND fold = ?2")
-      .bind(1, fold(normalKey(key))).bind(2, fold(name)).step("write");
-  bool removed = d->changes() > 0;
-  tx.commit();
-  return removed;
+  return change(false, false, [&](Db& d) {
+    d("DELETE FROM vals WHERE key = (SELECT id FROM keys WHERE fold = ?1) AND fold = ?2")
+        .bind(1, fold(normalKey(key))).bind(2, fold(name)).step("write");
+    return d.changes() > 0;
+  });
 }
 
 bool TRegistryStore::DeleteKey(const std::string& key) {
   std::string normal = normalKey(key);
   if (normal.empty()) return false;
-  Db* d = db(false);
-  if (!d) return false;
   std::string f = fold(normal);
   Below below(f);
-  Db::Transaction tx(*d, true);
-  (*d)("DELETE FROM vals WHERE key IN (SELECT id FROM keys WHERE fold = ?1 UNION ALL "
-       "SELECT id FROM keys WHERE fold >= ?2 AND fold < ?3)")
-      .bind(1, f).bind(2, below.low).bind(3, below.high).step("write");
-  (*d)("DELETE FROM keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)")
-      .bind(1, f).bind(2, below.low).bind(3, below.high).step("write");
-  bool removed = d->changes() > 0;
-  tx.commit();
-  return removed;
+  return change(false, false, [&](Db& d) {
+    d("DELETE FROM vals WHERE key IN (SELECT id FROM keys WHERE fold = ?1 UNION ALL "
+      "SELECT id FROM keys WHERE fold >= ?2 AND fold < ?3)")
+        .bind(1, f).bind(2, below.low).bind(3, below.high).step("write");
+    d("DELETE FROM keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)")
+        .bind(1, f).bind(2, below.low).bind(3, below.high).step("write");
+    return d.changes() > 0;
+  });
 }
 
 TRegIniFile::TRegIniFile(std::string key, TRegistryStore store) : key_(std::move(key)), store_(std::move(store)) {}

@@ -15,6 +15,15 @@
 // The text store of earlier versions (registry.reg beside the database: a registry export under a
 // lock file) is taken over once, in the transaction that makes the database; it is left where it
 // was, unchanged and no longer read.
+//
+// A store the process may only read (the file, its folder or the file system read-only to it) is
+// read without a change to it or beside it: through SQLite's read-only access when a writer's log
+// is beside it, otherwise as a file nobody writes, checked after every read so that a writer who
+// came meanwhile makes the read go again. An old text store that cannot be taken over is read
+// into memory. Every change to such a store fails with ERegistryReadOnly, and nothing changes.
+//
+// All the stores of one path in a process share one connection (three file descriptors), opened
+// by the first operation and closed when the last of them goes: a process may hold any number.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +40,16 @@ class ERegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A change to a store the process may only read.
+class ERegistryReadOnly : public ERegistryError {
+ public:
+  using ERegistryError::ERegistryError;
+};
+
 class TRegistryStore {
  public:
   // The store in `path` (DefaultPath() when empty). Nothing is opened until the first operation;
-  // copies share one connection.
+  // every store of the same path shares one connection.
   explicit TRegistryStore(std::string path = "");
   static std::string DefaultPath();
   // The text store of earlier versions that the store at `path` takes over: registry.reg beside it.
@@ -42,8 +57,8 @@ class TRegistryStore {
   const std::string& Path() const { return path_; }
 
   // Reads throw ERegistryError when the store cannot be read, changes when it cannot be written
-  // (nothing has changed then). Reading a store nobody has written yet finds nothing and makes
-  // nothing.
+  // (ERegistryReadOnly when the process may only read it; nothing has changed then). Reading a
+  // store nobody has written yet finds nothing and makes nothing.
   bool KeyExists(const std::string& key);
   std::vector<std::string> SubKeys(const std::string& key);
   std::vector<std::string> ValueNames(const std::string& key);
@@ -61,13 +76,17 @@ class TRegistryStore {
   static std::string Join(const std::string& key, const std::string& sub);
 
  private:
-  class Db;
-  // The open database; null when `create` is false and there is nothing to read yet.
-  Db* db(bool create);
-  int64_t makeKey(Db& db, const std::string& normal);
+  class Link;
+  // Runs `f` on the connection for reading; `none` when there is nothing to read yet.
+  template <class R, class F>
+  R read(R none, F&& f);
+  // Runs `f` on the connection for a change, in a write transaction; `none` without running it
+  // when there is no store and `create` is false.
+  template <class R, class F>
+  R change(bool create, R none, F&& f);
 
   std::string path_;
-  std::shared_ptr<Db> db_;
+  std::shared_ptr<Link> link_;
 };
 
 // Sections over a registry key: a section is a subkey, its keys are the subkey's values; the empty

@@ -190,18 +190,21 @@ class TJEngine : public TJBaseEngine {
   };
 
   // Makes `scope` current for its lifetime; afterwards the previous scope is current again and,
-  // with `owner`, the newest child of `owner` (the scope) is freed.
+  // with `owner`, the newest child of `owner` (the scope) is freed. Module, block and with scopes:
+  // no call's own scope is current meanwhile.
   class ScopeGuard {
    public:
-    ScopeGuard(TJEngine* engine, TJLocalSymbolTable* scope, TJLocalSymbolTable* owner,
-               TJActivation* activation = nullptr)
-        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_), owner_(owner) {
+    ScopeGuard(TJEngine* engine, TJLocalSymbolTable* scope, TJLocalSymbolTable* owner)
+        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_),
+          savedParameters_(engine->parameters_), owner_(owner) {
       engine->current_ = scope;
-      engine->activation_ = activation;
+      engine->activation_ = nullptr;
+      engine->parameters_ = &kNoParameters;
     }
     ~ScopeGuard() {
       engine_->current_ = saved_;
       engine_->activation_ = savedActivation_;
+      engine_->parameters_ = savedParameters_;
       if (TJLocalSymbolTable* owner = owner_.get()) owner->DeleteFirstChild();
     }
     ScopeGuard(const ScopeGuard&) = delete;
@@ -211,7 +214,32 @@ class TJEngine : public TJBaseEngine {
     TJEngine* engine_;
     TJLocalSymbolTable* saved_;
     TJActivation* savedActivation_;
+    const TJStatement* savedParameters_;
     TJWeakRef<TJLocalSymbolTable> owner_;
+  };
+  // Makes an opened activation the current scope for its lifetime.
+  class CallGuard {
+   public:
+    CallGuard(TJEngine* engine, TJActivation* scope)
+        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_),
+          savedParameters_(engine->parameters_) {
+      engine->current_ = scope;
+      engine->activation_ = scope;
+      engine->parameters_ = scope->ParametersFirst() ? scope->Code() : &kNoParameters;
+    }
+    ~CallGuard() {
+      engine_->current_ = saved_;
+      engine_->activation_ = savedActivation_;
+      engine_->parameters_ = savedParameters_;
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+   private:
+    TJEngine* engine_;
+    TJLocalSymbolTable* saved_;
+    TJActivation* savedActivation_;
+    const TJStatement* savedParameters_;
   };
 
   // Statements (flags: 1 var, 2 break allowed, 4 static, 8 global, 16 continue allowed).
@@ -220,6 +248,8 @@ class TJEngine : public TJBaseEngine {
   Flow ExecOne(const TJStatement* s, unsigned flags, SwitchState* sw);
   // One statement with no statement after it (an if's branch).
   Flow ExecSingle(const TJStatement* s, unsigned flags);
+  // The body of a loop (a chain of statements).
+  Flow ExecBody(const TJStatement* s, unsigned flags);
   Flow ExecModule(const TJStatement* s);
   Flow ExecFor(const TJStatement* s, unsigned flags);
   Flow ExecForIn(const TJStatement* s, unsigned flags);
@@ -274,23 +304,22 @@ class TJEngine : public TJBaseEngine {
   }
   // A parameter read in its own function's body, outside any with: its slot; null otherwise.
   const TJValue* ParameterSlot(const TJExpr* e) const {
-    if (e->Code == ecIdentifier && e->Parameter && activation_ && current_ == activation_ &&
-        activation_->Code() == e->Owner && activation_->ParametersFirst())
-      return &activation_->ParameterValue(e->Parameter);
+    if (e->Code == ecIdentifier && e->Owner == parameters_) return &activation_->ParameterValue(e->Parameter);
     return nullptr;
   }
   // The module variable a name stands for (read from a function body, whose own variables lack
   // it, or from the module's own code), when the name was found there before and nothing on the way
   // could have taken it since; null otherwise.
   TJValue* ModuleHit(const TJExpr* e);
+  [[gnu::noinline]] TJValue* CallModuleHit(const TJExpr* e);
   void RememberModuleHit(const TJExpr* e);
   void EvalAssign(const TJExpr* e, TJValue& out, unsigned flags);
   // The variable a name node stands for, when it reads and writes in place: a parameter or a
   // variable of the running call's own scope, or a module variable (ModuleHit); null otherwise.
-  TJValue* NameSlot(const TJExpr* e) {
-    if (activation_ && current_ == activation_) {
-      if (const TJValue* parameter = ParameterSlot(e)) return const_cast<TJValue*>(parameter);
-      if (TJValue* own = activation_->SlotAt(e->Symbol, e->Place)) return own;
+  [[gnu::always_inline]] TJValue* NameSlot(const TJExpr* e) {
+    if (activation_) {
+      if (e->Owner == parameters_) return const_cast<TJValue*>(&activation_->ParameterValue(e->Parameter));
+      if (TJValue* own = activation_->SlotAt(e)) return own;
     }
     return ModuleHit(e);
   }
@@ -330,10 +359,8 @@ class TJEngine : public TJBaseEngine {
   // callee(args) and value[args] alike.
   void CallOrIndex(const TJValue& callee, TJValueList& args, TJValue& out);
   void IndexObject(TJObject* object, TJValueList& args, TJValue& out);
-  // object[key] of an index node with a single key and an object as the indexed value: the key
-  // evaluated into a value of its own, then read as IndexObject reads it (a plain object's member
-  // and an array's item without a list between).
-  void IndexOne(const TJValue& object, const TJExpr* e, TJValue& out, bool thrownOk);
+  // The member the index names (the object kept alive by the caller).
+  void IndexByName(TJObject* object, TJValueList& args, TJValue& out);
   void IndexStore(const TJValue& target, TJValueList& args, const TJValue& value);
   // With `ownArgs`, the list is the caller's own, dropped after the call: its values may be moved.
   void CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJObject* self, bool thrownOk = false,
@@ -434,13 +461,13 @@ class TJEngine : public TJBaseEngine {
 
   // A variable of the current scope.
   void Declare(const TJExpr* name, const TJValue& value) {
-    if (activation_ && current_ == activation_)
-      activation_->DeclareAt(name->Symbol, name->Place, value);
+    if (activation_)
+      activation_->DeclareAt(name, value);
     else
       current_->SetLocal(name->Symbol, value);
   }
   void Declare(std::string_view name, const TJValue& value) {
-    if (activation_ && current_ == activation_)
+    if (activation_)
       activation_->Declare(name, value);
     else
       current_->SetLocal(name, value);
@@ -458,7 +485,14 @@ class TJEngine : public TJBaseEngine {
   TJScopes scopes_{root_};
   TJCodeCache codeCache_{scopes_};
   TJLocalSymbolTable* current_ = &root_;
-  TJActivation* activation_ = nullptr;  // the running call's scope (null in module code)
+  // The running call's scope while it is the current scope (null in module code and in the with
+  // and block scopes of a body): then current_ is the same.
+  TJActivation* activation_ = nullptr;
+  // The function of activation_ while its parameters are its first variables (see ParameterSlot):
+  // a name node whose Owner is this reads the slot of its place. Otherwise kNoParameters, which
+  // no node names.
+  static inline const TJStatement kNoParameters{};
+  const TJStatement* parameters_ = &kNoParameters;
   TJRef<TJGlobalBase> global_;
   TJRef<TJObject> regexp_;
   TJRef<TJObject> wscript_;

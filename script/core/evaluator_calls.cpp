@@ -40,10 +40,23 @@ TJEngine::HostLoan::~HostLoan() {
 
 void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue callee;
-  if (e->Left->Code == ecIdentifier)
-    EvalIdentifier(e->Left, callee);
-  else
+  if (e->Left->Code == ecIdentifier) {
+    if (const TJValue* slot = NameSlot(e->Left)) {
+      // A script function read in place: held by a reference of its own for the call, no copy of
+      // the value. (A call that does not take the short way has evaluated nothing yet.)
+      if (IJFunction* f = slot->vFunction()) {
+        if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
+          TJFunctionRef keep(f);
+          if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
+        }
+      }
+      callee = *slot;
+    } else {
+      EvalIdentifier(e->Left, callee);
+    }
+  } else {
     Eval(e->Left, callee);
+  }
   // A script function straight to its call (`callee` keeps it alive meanwhile).
   TJFunctionImpl* script = nullptr;
   if (IJFunction* f = callee.vFunction()) {
@@ -52,8 +65,33 @@ void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
       script = impl;
     }
   }
-  if (!script && e->Items.size() == 1 && callee.ValueType() == vtObject) {
-    IndexOne(callee, e, out, thrownOk);
+  if (!script && e->Items.size() == 1) {
+    // value[key]: the key evaluated on its own, an array's item or a plain object's member read
+    // without a list.
+    TJValue key;
+    if (EvalOrThrown(e->Items[0], key)) {
+      if (!thrownOk) RaiseThrown();
+      return;
+    }
+    TJObject* object = callee.vObject();
+    if (object && object->IsPlainObject() && key.ValueType() == vtString) {
+      // A plain object's stored member: what GetMember of the key's text finds first (its ReadItem
+      // answers false).
+      if (const TJValue* v = object->StoredMember(TJMemberName::Of(key.vString()), e->Slot)) {
+        out = *v;
+        return;
+      }
+    }
+    if (object && object->ReadItem(key, out)) return;
+    ArgList args(this);
+    args->Items().resize(1);
+    args->Items()[0] = std::move(key);
+    if (object) {
+      TJKeepAlive keep(object);
+      IndexByName(object, *args, out);
+      return;
+    }
+    CallOrIndex(callee, *args, out);
     return;
   }
   ArgList args(this);
@@ -95,6 +133,10 @@ static TJValueList* IndexParam(TJObject* object, TJValueList& args) {
 void TJEngine::IndexObject(TJObject* object, TJValueList& args, TJValue& out) {
   TJKeepAlive keep(object);
   if (args.Count() == 1 && object->ReadItem(args[0], out)) return;
+  IndexByName(object, args, out);
+}
+
+void TJEngine::IndexByName(TJObject* object, TJValueList& args, TJValue& out) {
   object->GetMember(IndexKey(args), true, IndexParam(object, args), out);
 }
 
@@ -309,6 +351,22 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
   // A call that ends well leaves the caller's statement as the line an error reports; a throw
   // keeps the callee's.
   int32_t callerLine = CurrentLine;
+  if (body && body->Kind == skReturn && !body->Next && !OnStep) {
+    // A body that only returns a value: the value straight into the result, as the return
+    // statement would hand it over.
+    CurrentLine = body->Line;
+    if (!body->Expr) {
+      result.Clear();
+    } else if (EvalOrThrown(body->Expr, result)) {
+      result.Clear();
+      if (!thrownOk) RaiseThrown();
+      return;
+    } else if (result.vFunction()) {
+      CloseOver(result);
+    }
+    CurrentLine = callerLine;
+    return;
+  }
   Flow flow = Exec(body, 0, nullptr);
   if (flow == Flow::Throw) {
     result.Clear();
@@ -369,7 +427,7 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   scope->Open(parent, code, self, captured);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
 
   // Call mode takes this from the first argument; apply mode too, and the arguments from an array.
   TJValueList* effective = args;
@@ -415,10 +473,8 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
 }
 
 bool TJEngine::BindsByPlace(TJFunctionImpl* f) const {
-  const TJFunctionData& data = f->Data();
-  bool plain = data.CallType == ctPlain && data.DistinctParameters && data.Code && !(data.Code->Flags & sfUsesArguments);
   TJLocalSymbolTable* captured = f->GetLocalTable();
-  return plain && !OnNewObject && (!captured || !captured->Variables().Count());
+  return f->PlaceCall() && !OnNewObject && (!captured || !captured->Variables().Count());
 }
 
 template <class Fill>
@@ -433,26 +489,23 @@ bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill,
   if (TJObject* bound = f->GetThisObject()) self = bound;
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
-  size_t n = std::min(scope->PrepareParameters(data.Parameter), count);
+  size_t n = std::min(scope->PrepareParameters(data.Parameter, data.ParameterCount), count);
   for (size_t i = 0; i < n; ++i) fill(i, scope->ParameterSlot(i));
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
   RunBody(data.Code, result, false);
   return true;
 }
 
 bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& result, TJObject* self, bool thrownOk) {
+  if (!BindsByPlace(f)) return false;
   const TJFunctionData& data = f->Data();
-  if (data.CallType != ctPlain || !data.DistinctParameters || !data.Code || (data.Code->Flags & sfUsesArguments) ||
-      OnNewObject)
-    return false;
-  if (TJLocalSymbolTable* captured = f->GetLocalTable(); captured && captured->Variables().Count()) return false;
   CheckStack();
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   // The arguments last to first, each into its parameter (past the parameters: evaluated, then
   // dropped). The scope is not open yet: nothing sees these variables before the body runs.
-  size_t n = scope->PrepareParameters(data.Parameter);
+  size_t n = scope->PrepareParameters(data.Parameter, data.ParameterCount);
   TJValue extra;
   for (size_t i = call->Items.size(); i-- > 0;) {
     if (EvalOrThrown(call->Items[i], i < n ? scope->ParameterSlot(i) : extra)) {
@@ -466,7 +519,7 @@ bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& resul
   auto* parent = table && table->IsFunctionScope() ? static_cast<TJFunctionScope*>(table) : nullptr;
   if (!parent) ThrowError(jeFunctionGone, {data.Name});
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
   RunBody(data.Code, result, thrownOk);
   return true;
 }
@@ -503,7 +556,7 @@ void TJEngine::CloseOver(TJValue& value) {
   copyValue.SetFunction(copy);
   copy->Assign(value.vFunction());
   if (!copy->GetLocalTable()) copy->SetLocalTable(new TJLocalSymbolTable(nullptr));
-  if (activation_ && current_ == activation_)
+  if (activation_)
     activation_->CopyInto(copy->GetLocalTable());
   else
     copy->GetLocalTable()->CopyFrom(current_);

@@ -138,36 +138,6 @@ void TJEngine::SetMember(const TJValue& target, const TJExpr* site, const TJValu
   SetMember(target, name->Symbol, value);
 }
 
-void TJEngine::IndexOne(const TJValue& object, const TJExpr* e, TJValue& out, bool thrownOk) {
-  TJValue key;
-  if (EvalOrThrown(e->Items[0], key)) {
-    if (!thrownOk) RaiseThrown();
-    return;
-  }
-  // `object` holds its object meanwhile; one disposed by what ran reads as undefined.
-  TJObject* target = object.vObject();
-  if (!target) ThrowError(jeNotCallable);
-  if (target->IsPlainObject()) {
-    // ReadItem answers false; GetMember of the key's text finds a stored member first.
-    if (key.ValueType() == vtString) {
-      if (const TJValue* v = target->StoredMember(TJMemberName::Of(key.vString()), e->Slot)) {
-        out = *v;
-        return;
-      }
-    }
-    target->GetMember(AsString(&key), true, nullptr, out);
-    return;
-  }
-  if (target->IsPlainArray()) {
-    if (!target->ReadItem(key, out)) target->GetMember(AsString(&key), true, nullptr, out);
-    return;
-  }
-  ArgList args(this);
-  args->Items().resize(1);
-  args->Items()[0] = std::move(key);
-  IndexObject(target, *args, out);
-}
-
 bool TJEngine::EvalMemberOrNothing(const TJExpr* e, TJValue& out) {
   if (e->Code != ecMember) return false;
   TJValue target;

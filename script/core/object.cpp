@@ -228,12 +228,6 @@ void TJObject::collectNatives() const {
   table->collected = true;
 }
 
-int32_t TJObject::DecRef() {
-  int32_t n = --refCount_;
-  if (n == 0) ReleaseObject(this);
-  return n;
-}
-
 void ReleaseObject(TJObject* object) {
   auto& pending = pendingReleases();
   if (gReleaseDepth > 0) {

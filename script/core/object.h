@@ -101,7 +101,11 @@ class TJObject : public TJNotify {
 
   // Reference counting (plain integer: the engine runs on one thread).
   int32_t IncRef() { return ++refCount_; }
-  int32_t DecRef();
+  int32_t DecRef() {
+    int32_t n = --refCount_;
+    if (n == 0) ReleaseObject(this);
+    return n;
+  }
   int32_t RefCount() const { return refCount_; }
   // Drops a hold taken by TJKeepAlive on an object nothing else held, without freeing it.
   void Unhold() { --refCount_; }

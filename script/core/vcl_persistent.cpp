@@ -160,6 +160,11 @@ void TJVCLPersistent::RaiseVCLError(const std::string& message) {
   ThrowError(jeVCL, {VCLClass().name, message});
 }
 
+bool TJVCLPersistent::IsVCLError(const rt::Exception& e) {
+  auto* error = dynamic_cast<const EJRuntimeError*>(&e);
+  return error && error->ErrorType == ErrorText(jeVCL).type;
+}
+
 void TJVCLPersistent::RaiseArgumentsError() { RaiseVCLError("arguments error"); }
 
 void TJVCLPersistent::CheckVCL(TJValueList* args, int32_t count) {

@@ -43,6 +43,8 @@ class TJVCLPersistent : public TJObject {
   virtual void HookEvents() {}
   // Raises "EVCLError" with "<VCLClass name> - <message>".
   virtual void RaiseVCLError(const std::string& message);
+  // An "EVCLError" names its class already: a guard lets it pass as it is.
+  static bool IsVCLError(const rt::Exception& e);
   virtual void RaiseArgumentsError();
   // "VCL is null" without an object; "arguments error" with fewer than `count` arguments.
   virtual void CheckVCL(TJValueList* args, int32_t count);

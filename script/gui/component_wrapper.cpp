@@ -139,7 +139,9 @@ void TJVCLComponent::ReleaseVCL() {
   // an adopted one stays, with nothing of the wrapper left in it.
   DetachComponent(true);
   ForgetVCL();
-  if (owned) FreeComponent(component);
+  if (!owned) return;
+  FreeComponent(component);
+  ComponentEnded();
 }
 
 void TJVCLComponent::Dispose() {
@@ -154,6 +156,7 @@ void TJVCLComponent::ComponentFreed(fw::TComponent* component) {
   children_.clear();
   component->SetBridgeLink(nullptr);
   ForgetVCL();
+  ComponentEnded();
 }
 
 void TJVCLComponent::HandleDestroy(fw::TObject* sender) {
@@ -166,6 +169,7 @@ void TJVCLComponent::HandleDestroy(fw::TObject* sender) {
   if (notifier_) component->RemoveFreeNotification(notifier_.get());
   component->SetBridgeLink(nullptr);
   ForgetVCL();
+  ComponentEnded();
   if (!IsCallEvent(konDestroy)) return;
   TJValueList args;
   args.AddObject(this);

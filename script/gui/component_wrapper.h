@@ -137,12 +137,16 @@ class TJVCLComponent : public engine::TJVCLPersistent {
   bool FireWithoutSender(const char* name, Build&& build, CopyBack&& copyBack);
 
   // Runs a framework operation of a native: its errors (and script errors raised inside it)
-  // become "EVCLError" with the class name; leaving a loop or the script passes through.
+  // become "EVCLError" with the class name; leaving a loop or the script, and an "EVCLError"
+  // (which names its class already), pass through.
   template <class F>
   void Guard(F&& f);
 
   // The bound component was freed by someone else.
   void ComponentFreed(fw::TComponent* component);
+  // The bound component is gone or going, whoever freed it (the wrapper itself, its owner, a
+  // release); the wrapper is unbound already.
+  virtual void ComponentEnded() {}
   // Handler of OnDestroy: unbinds first, then tells the script.
   void HandleDestroy(fw::TObject* sender);
 
@@ -248,6 +252,8 @@ void TJVCLComponent::Guard(F&& f) {
   } catch (const engine::EJAbort&) {
     throw;
   } catch (const rt::Exception& e) {
+    // One raised by a handler the operation fired (a freed item read there) keeps its one name.
+    if (IsVCLError(e)) throw;
     RaiseVCLError(e.message());
   }
 }

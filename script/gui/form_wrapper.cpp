@@ -42,7 +42,11 @@ TJVCLBaseForm::TJVCLBaseForm(TJBaseEngine* engine, TJValueList* param) : TJVCLWi
   RegistName("VCLForm");
 }
 
-TJVCLBaseForm::~TJVCLBaseForm() { dragSource_.reset(); }
+TJVCLBaseForm::~TJVCLBaseForm() {
+  // Unbound here, while the wrapper is still a form's: a main form dropped by the script ends the loop.
+  ReleaseVCL();
+  dragSource_.reset();
+}
 
 const rt::ClassInfo& TJVCLBaseForm::VCLClass() const { return fw::TForm::StaticClassInfo(); }
 
@@ -105,16 +109,22 @@ bool TJVCLBaseForm::GetActive() const {
   return Form()->Active();
 }
 
+void TJVCLBaseForm::EndEventLoop() {
+  if (auto* e = dynamic_cast<TJEngine*>(Engine()))
+    if (TJGlobalBase* global = e->Global()) global->Terminate();
+  // A popup the script's body waits on would go on waiting for a user who has closed the program.
+  if (fw::IPopupMenuService* popups = fw::PopupMenuService()) popups->CancelPopups();
+  if (fw::IMessagePump* pump = fw::MessagePump()) pump->Wake();
+}
+
+void TJVCLBaseForm::ComponentEnded() {
+  if (main_) EndEventLoop();
+}
+
 void TJVCLBaseForm::HandleClose(void* data, fw::TObject* sender, fw::TCloseAction& action) {
   auto* w = static_cast<TJVCLBaseForm*>(data);
-  if (w->main_) {
-    // The script's event loop ends once this event is over, handler or not.
-    if (auto* e = dynamic_cast<TJEngine*>(w->Engine()))
-      if (TJGlobalBase* global = e->Global()) global->Terminate();
-    // A popup the script's body waits on would go on waiting for a user who has closed the program.
-    if (fw::IPopupMenuService* popups = fw::PopupMenuService()) popups->CancelPopups();
-    if (fw::IMessagePump* pump = fw::MessagePump()) pump->Wake();
-  }
+  // The script's event loop ends once this event is over, handler or not.
+  if (w->main_) w->EndEventLoop();
   w->Fire(konClose, sender, [&](TJValueList& a) { a.AddObject(NewStringBox(w->Engine(), EnumText(action))); },
           [&](TJValueList& a) {
             std::string text = StringBoxValue(a[1]);

@@ -28,6 +28,9 @@ class TJVCLBaseForm : public TJVCLWinControl {
   void AfterCreate(engine::TJValueList* param) override;
   void HookEvents() override;
   void Dispose() override;
+  // A main form that goes (released, dropped by the script, freed with its owner) ends the
+  // script's event loop as its closing does.
+  void ComponentEnded() override;
 
   // Reads a description (text or binary form data, from the stream's position) into the form and
   // wraps the components it made.
@@ -68,6 +71,8 @@ class TJVCLBaseForm : public TJVCLWinControl {
 
  private:
   fw::TDragDropSource& DragSource();
+  // The script's event loop ends once the event being handled is over.
+  void EndEventLoop();
 
   bool main_ = false;
   std::unique_ptr<fw::TDragDropSource> dragSource_;

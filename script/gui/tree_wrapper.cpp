@@ -37,6 +37,7 @@ void GuardOf(const TJVCLPersistent* wrapper, F&& f) {
   } catch (const EJAbort&) {
     throw;
   } catch (const rt::Exception& e) {
+    if (TJVCLPersistent::IsVCLError(e)) throw;
     const_cast<TJVCLPersistent*>(wrapper)->RaiseVCLError(e.message());
   }
 }

@@ -24,8 +24,9 @@ bool AsFilePosition(const TJValue* value, int64_t& position) {
   }
   if (IsNaN(value) || IsInfinity(value)) return false;
   double d = AsDouble(value);
-  if (!(std::fabs(d) <= double(kLargestFilePosition)) || d != std::trunc(d)) return false;
-  position = int64_t(d);
+  if (!(std::fabs(d) <= double(kLargestFilePosition))) return false;
+  // A fraction goes to the nearest whole number, halves to the even one, as every integer argument.
+  position = int64_t(std::nearbyint(d));
   return true;
 }
 

@@ -17,8 +17,8 @@ constexpr int64_t kLargestFilePosition = int64_t(1) << 53;
 void SetFileSize(engine::TJValue& value, int64_t size);
 // `size` for a published property.
 rt::Variant FileSizeVariant(int64_t size);
-// The whole number `value` holds, from -2^53 to 2^53; false for anything else (NaN, an infinity,
-// a fraction, a number beyond).
+// The whole number nearest to `value` (halves to even, as every integer argument converts), from
+// -2^53 to 2^53; false for NaN, an infinity and a number beyond.
 bool AsFilePosition(const engine::TJValue* value, int64_t& position);
 
 }  // namespace host

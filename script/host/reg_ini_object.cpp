@@ -38,15 +38,30 @@ registry::TRegIniFile& TJRegIniObject::reg() {
   return *reg_;
 }
 
+// A change to a store the process may only read says so, and names the store.
+template <class F>
+void TJRegIniObject::changing(const char* method, F&& f) {
+  try {
+    f();
+  } catch (const registry::ERegistryReadOnly& e) {
+    ThrowError("EIniError", std::string(method) + " error: " + Key() + ": " + e.what());
+  }
+}
+
 bool TJRegIniObject::SectionExists(const std::string& section) { return reg().SectionExists(section); }
 std::string TJRegIniObject::ReadString(const std::string& section, const std::string& key, const std::string& dflt) {
   return reg().ReadString(section, key, dflt);
 }
 void TJRegIniObject::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  reg().WriteString(section, key, value);
+  changing("write", [&] { reg().WriteString(section, key, value); });
 }
-void TJRegIniObject::DeleteKey(const std::string& section, const std::string& key) { reg().DeleteKey(section, key); }
-void TJRegIniObject::EraseSection(const std::string& section) { reg().EraseSection(section); }
+void TJRegIniObject::DeleteKey(const std::string& section, const std::string& key) {
+  changing("deleteKey", [&] { reg().DeleteKey(section, key); });
+}
+void TJRegIniObject::EraseSection(const std::string& section) {
+  changing("eraseSection", [&] { reg().EraseSection(section); });
+}
+
 std::vector<std::string> TJRegIniObject::ReadSection(const std::string& section) { return reg().ReadSection(section); }
 std::vector<std::string> TJRegIniObject::ReadSections() { return reg().ReadSections(); }
 

@@ -1,7 +1,8 @@
 // The script class "RegIni": the same settings methods as "Ini" over a key of the current user's
 // registry (sections are subkeys, keys are values), every write stored at once. There is no global
 // instance: a script writes `new RegIni(keyPath)`. The key is made by the first write, not by
-// making the object.
+// making the object. A store the process may only read is read; a change to it raises EIniError
+// with the method, the key and the store's path.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,8 @@ class TJRegIniObject : public TJBaseIniObject {
 
  private:
   registry::TRegIniFile& reg();
+  template <class F>
+  void changing(const char* method, F&& f);
   std::unique_ptr<registry::TRegIniFile> reg_;
 };
 

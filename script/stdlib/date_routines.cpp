@@ -198,6 +198,22 @@ std::vector<std::string_view> splitParts(std::string_view s) {
   return parts;
 }
 
+// A whole number too large for 32 bits. As a field it cannot keep the current value as a word does:
+// that would name another date, where its own value names none.
+bool oversizedNumber(std::string_view part) {
+  size_t i = !part.empty() && (part[0] == '+' || part[0] == '-') ? 1 : 0;
+  bool hex = i < part.size() && part[i] == '$';
+  if (hex) ++i;
+  if (i == part.size()) return false;
+  for (; i < part.size(); ++i) {
+    char c = part[i];
+    bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    if (!digit) return false;
+  }
+  int32_t n;
+  return !rt::TryStrToInt(part, n);
+}
+
 // A local wall-clock time as milliseconds, from a date-time value.
 int64_t localMsOf(TDateTime d) { return toMs(DateTimeToEpochMs(d)); }
 
@@ -208,7 +224,8 @@ int64_t ParseDateTextMs(std::string_view text, bool utc) {
   int64_t now = utc ? NowEpochMs() : UtcToLocalMs(NowEpochMs());
 
   // The forms data sources and servers write come first: read by position they would name other
-  // dates. A date alone is UTC midnight; a time without a zone is local.
+  // dates, so a text that begins as one of them and is impossible, or does not end as one, is now.
+  // A date alone is UTC midnight; a time without a zone is local.
   support::TDateText named;
   support::TDateTextRead iso = support::ReadIsoDate(text, named);
   support::TDateTextRead read = iso == support::TDateTextRead::kOtherForm ? support::ReadInternetDate(text, named) : iso;
@@ -243,6 +260,8 @@ int64_t ParseDateTextMs(std::string_view text, bool utc) {
     } else if (rt::TryStrToInt(parts[part], n)) {
       fields[k] = n;
       if (k == 3) fields[4] = fields[5] = fields[6] = 0;  // a time that is read starts from :00.000
+    } else if (oversizedNumber(parts[part])) {
+      return now;
     }
   }
   int64_t date, time;

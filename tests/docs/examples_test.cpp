@@ -4,8 +4,9 @@
 // is what it must print (standard output and standard error as they come), and `output exit=N`
 // its exit status as well. Without an output block an example prints nothing and ends with 0.
 // An example marked `brs net` talks to the servers of example_server.py: a web server on
-// 127.0.0.1:8080 serving the example's folder (with hello.txt in it) and a mail server on port
-// 8025 of 127.0.0.1; the test starts them on free ports and points the example at them.
+// 127.0.0.1:8080 serving the example's folder (with hello.txt in it), a mail server on port 8025
+// and a mailbox (POP3) on port 8110 of 127.0.0.1; the test starts them on free ports and points
+// the example at them. Examples run with TZ=UTC; a word `TZ=zone` runs one in that zone.
 // An example marked `brsw window` shows its main form, named `form`, and ends when it closes: the
 // test adds a timer after its last line that closes the form once the event loop runs, and
 // says on the output whether the form was showing (a script that never shows its window, or
@@ -80,11 +81,13 @@ class WebServer {
       if (got <= 0) break;
       said.append(buffer, size_t(got));
     }
-    // "Serving HTTP on 127.0.0.1 port 41459, SMTP port 41460"
+    // "Serving HTTP on 127.0.0.1 port 41459, SMTP port 41460, POP3 port 41461"
     size_t at = said.find(" port ");
     if (at != std::string::npos) port_ = std::atoi(said.c_str() + at + 6);
     at = said.find("SMTP port ");
     if (at != std::string::npos) mailPort_ = std::atoi(said.c_str() + at + 10);
+    at = said.find("POP3 port ");
+    if (at != std::string::npos) popPort_ = std::atoi(said.c_str() + at + 10);
   }
   ~WebServer() {
     if (pid_ > 0) {
@@ -95,10 +98,12 @@ class WebServer {
   }
   int Port() const { return port_; }
   int MailPort() const { return mailPort_; }
+  int PopPort() const { return popPort_; }
 
  private:
   int port_ = 0;
   int mailPort_ = 0;
+  int popPort_ = 0;
   int output_ = -1;
   pid_t pid_ = -1;
 };
@@ -133,10 +138,13 @@ TEST(Examples, EveryExampleRunsAsShown) {
       std::string source = code.text;
       std::unique_ptr<WebServer> server;
       bool net = false;
+      std::string zone = "UTC";
       std::vector<std::string> arguments;
       for (size_t w = 1; w < info.size(); ++w) {
         if (info[w] == "net")
           net = true;
+        else if (info[w].rfind("TZ=", 0) == 0)
+          zone = info[w].substr(3);
         else if (info[w] == "window") {
           source += "\nvar docsTestCloser = new VCLTimer(form);\n"
                     "docsTestCloser.Interval = 100;\n"
@@ -153,10 +161,13 @@ TEST(Examples, EveryExampleRunsAsShown) {
         server = std::make_unique<WebServer>(folder);
         ASSERT_NE(server->Port(), 0) << where << ": the web server did not start";
         ASSERT_NE(server->MailPort(), 0) << where << ": the mail server did not start";
+        ASSERT_NE(server->PopPort(), 0) << where << ": the mailbox did not start";
         for (size_t at; (at = source.find("127.0.0.1:8080")) != std::string::npos;)
           source.replace(at, 14, "127.0.0.1:" + std::to_string(server->Port()));
         for (size_t at; (at = source.find("8025")) != std::string::npos;)
           source.replace(at, 4, std::to_string(server->MailPort()));
+        for (size_t at; (at = source.find("8110")) != std::string::npos;)
+          source.replace(at, 4, std::to_string(server->PopPort()));
       }
       std::ofstream(folder / "example.brs") << source;
       testing_tools::ProgramRun run;
@@ -165,7 +176,7 @@ TEST(Examples, EveryExampleRunsAsShown) {
       // Qt wants a private runtime folder, and says so on standard error without one.
       fs::create_directories(folder / ".run");
       fs::permissions(folder / ".run", fs::perms::owner_all);
-      run.setEnv = {{"QT_QPA_PLATFORM", "offscreen"}, {"TZ", "UTC"}, {"XDG_CONFIG_HOME", (folder / ".config").string()},
+      run.setEnv = {{"QT_QPA_PLATFORM", "offscreen"}, {"TZ", zone}, {"XDG_CONFIG_HOME", (folder / ".config").string()},
                     {"XDG_RUNTIME_DIR", (folder / ".run").string()}};
       run.folder = folder.string();
       run.input = input;

@@ -17,6 +17,8 @@
 #include "mail_servers.h"
 #include "net/errors.h"
 #include "support/base64.h"
+#include "support/codepage.h"
+#include "support/jconvert.h"
 
 namespace fs = std::filesystem;
 using nettest::MailServers;
@@ -321,6 +323,29 @@ TEST(Smtp, LargeAttachmentArrives) {
   back.Parse(got[0].content);
   ASSERT_EQ(back.Attachments.size(), 1u);
   EXPECT_EQ(ReadAll(back.Attachments[0]), data);
+}
+
+// A mail program reads the Japanese text beside an attachment by the charset of its part, as it
+// reads the subject by its encoded words.
+TEST(Smtp, JapaneseTextBesideAnAttachmentReadsInAMailProgram) {
+  MailServers& servers = MailServers::Get();
+  Folder folder;
+  std::ofstream(folder.path + "/report.bin", std::ios::binary) << std::string(3000, '\x07');
+  Smtp smtp;
+  smtp.Connect();
+  smtp.Message.Headers.Put("From", "a@example.com");
+  smtp.Message.Headers.Put("To", "b@example.com");
+  smtp.Message.Headers.Put("Subject", support::EncodeMimeHeader(support::Utf8ToSjis("会議の件")));
+  smtp.Message.Body = support::SjisToJis(support::Utf8ToSjis("明日の会議は10時からです。\r\n以上"));
+  smtp.Message.Attachments.push_back(folder.path + "/report.bin");
+  smtp.SendMail();
+  smtp.Disconnect();
+  std::vector<nettest::ReceivedMail> got = servers.Received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(nettest::ReadAsMailProgram(got[0].content),
+            "subject 会議の件\n"
+            "text text/plain \"明日の会議は10時からです。\\n以上\"\n"
+            "file application/octet-stream report.bin 3000\n");
 }
 
 TEST(Smtp, RefusalsAreFailures) {

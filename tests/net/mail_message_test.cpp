@@ -139,7 +139,7 @@ TEST(MailBuild, AttachmentsAreWrappedBase64Parts) {
   EXPECT_EQ(m.Boundary.size(), 42u);
   EXPECT_EQ(m.HeaderLines[1], "Content-Type: multipart/mixed; boundary=\"" + m.Boundary + "\"");
   std::vector<std::string> expectedStart = {"--" + m.Boundary,
-                                            "Content-Type: text/plain",
+                                            "Content-Type: text/plain; charset=\"iso-2022-jp\"",
                                             "",
                                             "see the file",
                                             "--" + m.Boundary,

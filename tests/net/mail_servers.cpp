@@ -162,6 +162,14 @@ std::vector<std::string> MailServers::Stored() const {
   return names;
 }
 
+std::string ReadAsMailProgram(const std::string& content) {
+  RequireProgram("/usr/bin/python3", "python3");
+  std::string folder = MakeFolder();
+  WriteFile(folder + "/mail.eml", content);
+  RunTool({"/usr/bin/python3", std::string(NET_TEST_FOLDER) + "/read_mail.py", "mail.eml", "parts.txt"}, folder);
+  return ReadFile(folder + "/parts.txt");
+}
+
 MailServers& MailServers::Get() {
   static std::unique_ptr<MailServers> servers;
   static std::string failure;

@@ -36,4 +36,8 @@ struct MailServers {
   static MailServers& Get();
 };
 
+// What a mail program finds in `content`: Python's own mail parser reads it (read_mail.py) and
+// answers the decoded subject, then a line for each part. Throws when python3 fails.
+std::string ReadAsMailProgram(const std::string& content);
+
 }  // namespace nettest

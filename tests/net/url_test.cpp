@@ -208,6 +208,7 @@ TEST_F(WithTimeZone, ParseHttpDate) {
            {"  Thu, 01 Jan 1970 00:00:00 GMT  ", "1970-01-01 09:00:00"},
            {"Thu, 31 Dec 2099 23:59:59 GMT", "2100-01-01 08:59:59"},
            {"Mon, 01 FEBRUARY 2021 bad GMT", "2021-02-01 09:00:00"},
+           {"Mon, 0000000000005 Jan 2026 bad GMT", "2026-01-05 09:00:00"},  // long, but its value fits
            // the asctime form, and zones other than GMT
            {"Sun Nov  6 08:49:37 1994", "1994-11-06 17:49:37"},
            {"Sun, 06 Nov 1994 08:49:37 -0500", "1994-11-06 22:49:37"},
@@ -216,8 +217,11 @@ TEST_F(WithTimeZone, ParseHttpDate) {
        }) {
     EXPECT_EQ(Show(net::ParseHttpDate(c.text)), c.want) << c.text;
   }
-  // Texts that cannot be read give the current time.
-  for (const char* bad : {"", "Sun, 06 Nov 1994", "Sun, 31 Feb 2021 00:00:00 GMT", "garbage"}) {
+  // Texts that cannot be read give the current time, also when a day or year is a number too large
+  // for it (which is no word to keep today's value for).
+  for (const char* bad : {"", "Sun, 06 Nov 1994", "Sun, 31 Feb 2021 00:00:00 GMT", "garbage",
+                          "Mon, 05 Jan 99999999999 10:20:30 GMT", "Monday, 05-Jan-99999999999 10:20:30 GMT",
+                          "Mon, 4294967301 Jan 2026 10:20:30 GMT"}) {
     double diff = std::fabs(net::ParseHttpDate(bad) - support::Now());
     EXPECT_LT(diff, 5.0 / 86400) << bad;
   }

@@ -252,6 +252,44 @@ TEST(RegexMatch, DefaultBudgetEndsExponentialSearches) {
   EXPECT_EQ(errorOf([&] { re.Exec("y" + std::string(60, 'x')); }), regex::reeMatchTooComplex);
 }
 
+// What one node goes over in bulk counts too (the characters a repeat takes, the text a literal or
+// back-reference compares): a pattern that runs over the same long stretch again from every start
+// position runs out of the budget instead of taking time that grows with the square of the text.
+TEST(RegexMatch, BulkWorkCountsAgainstTheBudget) {
+  std::string subject(5000, 'a');
+  const std::string patterns[] = {"(a{1000}){1000}", "(a{1000}|b){1000}", "(a)(\\1{1000}){1000}",
+                                  "((a)\\2{999}){1000}", "(" + std::string(100, 'a') + "){1000}",
+                                  "(.*x)"};
+  for (const std::string& p : patterns) {
+    TRegExpr re;
+    re.SetExpression(p);
+    re.SetStepLimit(1000000);
+    EXPECT_EQ(errorOf([&] { re.Exec(subject); }), regex::reeMatchTooComplex) << p;
+    // within the default budget the same search answers
+    re.SetStepLimit(regex::kDefaultStepLimit);
+    EXPECT_FALSE(re.Exec(subject)) << p;
+  }
+}
+
+// The searches of one scan share its budget, so work that every search repeats past its own match
+// cannot add up without bound; a new scan starts with a full budget.
+TEST(RegexMatch, SearchesOfOneScanShareTheBudget) {
+  TRegExpr re;
+  re.SetExpression("(a{1000}){1000}|a");
+  re.SetStepLimit(100000);
+  std::string subject(5000, 'a');
+  ASSERT_TRUE(re.Exec(subject));
+  int found = 1;
+  EXPECT_EQ(errorOf([&] {
+              while (re.ExecNext()) ++found;
+            }),
+            regex::reeMatchTooComplex);
+  EXPECT_GT(found, 1);
+  EXPECT_LT(found, 5000);
+  ASSERT_TRUE(re.Exec(subject));
+  EXPECT_EQ(re.GroupLen(0), 1);
+}
+
 // Long subjects need no deeper C++ stack: backtracking state lives on the heap.
 TEST(RegexMatch, LongSubjectsDoNotRecurse) {
   std::string subject;

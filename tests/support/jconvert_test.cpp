@@ -17,7 +17,7 @@ const std::string kOut = "\x1b(J";
 // 漢字 and 日本 in the three encodings.
 const std::string kKanjiSjis = "\x8a\xbf\x8e\x9a";
 const std::string kKanjiEuc = "\xb4\xc1\xbb\xfa";
-const std::string kKanjiJis = kIn + "\x34\x41\x3b\x7a";
+const std::string kKanjiJis = kIn + "\x34\x41\x3b\x7a";  // as read; written, it ends with kOut
 const std::string kNihonSjis = "\x93\xfa\x96\x7b";
 
 // The system converter, or "" when it has no conversion for the text.
@@ -91,7 +91,7 @@ TEST(JConvert, Detect) {
 TEST(JConvert, EveryJisX0208CodeRoundTrips) {
   for (int j1 = 33; j1 <= 126; ++j1)
     for (int j2 = 33; j2 <= 126; ++j2) {
-      std::string jis = kIn + char(j1) + char(j2);
+      std::string jis = kIn + char(j1) + char(j2) + kOut;
       std::string euc{char(j1 | 0x80), char(j2 | 0x80)};
       std::string sjis = JisToSjis(jis);
       ASSERT_EQ(sjis.size(), 2u);
@@ -116,8 +116,9 @@ TEST(JConvert, AgreesWithTheSystemConverter) {
       ++compared;
       ASSERT_EQ(EucToSjis(euc), sjis) << j1 << "," << j2;
       std::string jis = toJis(euc);
-      // The system converter closes with ESC ( B; ours leaves the text in kanji mode.
-      ASSERT_EQ(EucToJis(euc) + "\x1b(B", jis) << j1 << "," << j2;
+      // Both end in single-byte mode: the system converter with ESC ( B (ASCII), ours with ESC ( J.
+      ASSERT_EQ(EucToJis(euc), jis.substr(0, jis.size() - 3) + kOut) << j1 << "," << j2;
+      ASSERT_EQ(jis.substr(jis.size() - 3), "\x1b(B");
     }
   EXPECT_GT(compared, 6800);
 }
@@ -127,9 +128,10 @@ TEST(JConvert, MixedTextShiftsInAndOut) {
     std::string sjis, jis, euc;
   } cases[] = {
       {"a" + kKanjiSjis + "b", "a" + kKanjiJis + kOut + "b", "a" + kKanjiEuc + "b"},
-      {kKanjiSjis + "\r\n" + kKanjiSjis, kKanjiJis + kOut + "\r\n" + kKanjiJis,
+      {kKanjiSjis + "\r\n" + kKanjiSjis, kKanjiJis + kOut + "\r\n" + kKanjiJis + kOut,
        kKanjiEuc + "\r\n" + kKanjiEuc},
       {"abc", "abc", "abc"},
+      {"abc\r\n", "abc\r\n", "abc\r\n"},  // single-byte mode at the end: nothing added
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SjisToJis(c.sjis), c.jis);
@@ -139,12 +141,17 @@ TEST(JConvert, MixedTextShiftsInAndOut) {
     EXPECT_EQ(SjisToEuc(c.sjis), c.euc);
     EXPECT_EQ(EucToSjis(c.euc), c.sjis);
   }
+  // A text ending in kanji mode is closed, so that text joined after it stays single bytes; one
+  // that is not closed still reads.
+  EXPECT_EQ(JisToSjis(SjisToJis(kKanjiSjis) + "abc"), kKanjiSjis + "abc");
+  EXPECT_EQ(JisToEuc(EucToJis(kKanjiEuc) + "abc"), kKanjiEuc + "abc");
+  EXPECT_EQ(JisToSjis(kKanjiJis), kKanjiSjis);
 }
 
 TEST(JConvert, HalfWidthKana) {
   // ｶﾞｳﾞﾊﾟｰ｡ then ｱﾞ (no voiced form: the mark stands alone) and ﾎﾟ
   std::string sjis = "\xb6\xde\xb3\xde\xca\xdf\xb0\xa1\xb1\xde\xce\xdf";
-  std::string jis = kIn + "\x25\x2c\x25\x74\x25\x51\x21\x3c\x21\x23\x25\x22\x21\x2b\x25\x5d";
+  std::string jis = kIn + "\x25\x2c\x25\x74\x25\x51\x21\x3c\x21\x23\x25\x22\x21\x2b\x25\x5d" + kOut;
   std::string euc;
   for (char c : sjis) euc += std::string("\x8e") + c;
   EXPECT_EQ(SjisToJis(sjis), jis);
@@ -152,7 +159,7 @@ TEST(JConvert, HalfWidthKana) {
   EXPECT_EQ(SjisToEuc(sjis), euc);
   EXPECT_EQ(EucToSjis(euc), sjis);
   // A kana at the very end and a lone 142 are safe.
-  EXPECT_EQ(SjisToJis("a\xb6"), "a" + kIn + "\x25\x2b");
+  EXPECT_EQ(SjisToJis("a\xb6"), "a" + kIn + "\x25\x2b" + kOut);
   EXPECT_EQ(EucToSjis("a\x8e"), "a\x8e");
 }
 
@@ -182,10 +189,10 @@ TEST(JConvert, ConvertByDetectedCode) {
     int target;
     std::string result;
   } cases[] = {
-      {kKanjiSjis, jcJis, kKanjiJis},
+      {kKanjiSjis, jcJis, kKanjiJis + kOut},
       {kKanjiSjis, jcEuc, kKanjiEuc},
       {kKanjiSjis, jcSjis, kKanjiSjis},
-      {kKanjiEuc, jcJis, kKanjiJis},
+      {kKanjiEuc, jcJis, kKanjiJis + kOut},
       {kKanjiEuc, jcSjis, kKanjiSjis},
       {kKanjiJis, jcSjis, kKanjiSjis},
       {kKanjiJis, jcEuc, kKanjiEuc},
@@ -200,9 +207,10 @@ TEST(JConvert, ConvertByDetectedCode) {
 
 TEST(JConvert, MimeHeaders) {
   std::string nihonJis = kIn + "\x46\x7c\x4b\x5c";
-  EXPECT_EQ(EncodeMimeHeader(kNihonSjis), "=?ISO-2022-JP?B?GyRCRnxLXA==?=");
+  // Each word ends in single-byte mode (ESC $ B F|K\ ESC ( J).
+  EXPECT_EQ(EncodeMimeHeader(kNihonSjis), "=?ISO-2022-JP?B?GyRCRnxLXBsoSg==?=");
   EXPECT_EQ(EncodeMimeHeader("Re: " + kNihonSjis + " and " + kKanjiSjis),
-            "Re: =?ISO-2022-JP?B?GyRCRnxLXA==?= and =?ISO-2022-JP?B?" + EncodeBase64(kKanjiJis) + "?=");
+            "Re: =?ISO-2022-JP?B?GyRCRnxLXBsoSg==?= and =?ISO-2022-JP?B?" + EncodeBase64(kKanjiJis + kOut) + "?=");
   EXPECT_EQ(EncodeMimeHeader("plain"), "plain");
   EXPECT_EQ(EncodeMimeHeader("x\x93"), "x\x93");  // a lead byte at the end stays single
 

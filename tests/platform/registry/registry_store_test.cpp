@@ -1,8 +1,12 @@
 // The per-user registry store: key and value rules, the database it makes, the old text store it
-// takes over, a writer killed part-way, and several processes reading and writing at once.
+// takes over, a writer killed part-way, several processes reading and writing at once, a store the
+// process may only read, and one connection shared by every store object of a path.
 #include "platform/registry/registry_store.h"
 
+#include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,10 +50,38 @@ class RegistryStoreTest : public ::testing::Test {
     }
     return child;
   }
+  // Runs `body` in a child process that may only read what is read-only to everybody: run as
+  // root, it becomes another user first.
+  template <class F>
+  static pid_t asReader(F body) {
+    return inChild([&] {
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(1234) != 0 || ::setuid(1234) != 0))
+        throw std::runtime_error("cannot become another user");
+      body();
+    });
+  }
   static void expectExitedWell(pid_t child) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  static void check(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what);
+  }
+  static std::string valueOf(TRegistryStore& s, const std::string& key, const std::string& name) {
+    std::string v = "none";
+    s.ReadValue(key, name, v);
+    return v;
+  }
+  static std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+  }
+  static size_t openDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
   }
 };
 
@@ -256,6 +291,146 @@ TEST_F(RegistryStoreTest, WritersInSeveralProcessesLoseNoValue) {
       EXPECT_EQ(v, std::to_string(p * 1000 + i));
     }
   }
+}
+
+// A store the process may only read (its file, its folder or both read-only to it) is read, also
+// while another process writes it, and also when only the old text store is there; a change fails
+// with ERegistryReadOnly, and nothing in the folder changes.
+TEST_F(RegistryStoreTest, AStoreThatCanOnlyBeReadIsReadAndNeverChanged) {
+  std::string folder = dir.file("ro/brscript"), ro = folder + "/registry.db";
+  std::filesystem::create_directories(folder);
+  {
+    TRegistryStore owner(ro);
+    owner.WriteValue("Software\\App", "Name", "Hanako");
+  }  // the last store of the path closes its connection: no log is left beside the database
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(dir.file("ro").c_str(), 0755);
+  std::set<std::string> before = namesIn(folder);
+  ASSERT_EQ(before, (std::set<std::string>{"registry.db"}));
+  std::string bytes = readFile(ro);
+
+  auto readsAndRefuses = [&](const char* how) {
+    expectExitedWell(asReader([&] {
+      TRegistryStore reader(ro);
+      check(valueOf(reader, "software\\app", "name") == "Hanako", std::string(how) + ": read");
+      check(reader.KeyExists("Software\\App") && reader.SubKeys("Software") == std::vector<std::string>{"App"},
+            std::string(how) + ": keys");
+      for (int i = 0; i < 4; ++i) {
+        try {
+          if (i == 0) reader.WriteValue("Software\\App", "Name", "Taro");
+          if (i == 1) reader.CreateKey("Other");
+          if (i == 2) reader.DeleteValue("Software\\App", "Name");
+          if (i == 3) reader.DeleteKey("Software");
+          throw std::runtime_error(std::string(how) + ": change " + std::to_string(i) + " did not fail");
+        } catch (const ERegistryReadOnly& e) {
+          check(std::string(e.what()) == "the registry store " + ro + " can only be read", e.what());
+        }
+      }
+      check(valueOf(reader, "Software\\App", "Name") == "Hanako", std::string(how) + ": read after");
+    }));
+    EXPECT_EQ(namesIn(folder), before) << how;
+    EXPECT_TRUE(readFile(ro) == bytes) << how;
+  };
+  ::chmod(ro.c_str(), 0444);
+  ::chmod(folder.c_str(), 0777);
+  readsAndRefuses("file read-only");
+  ::chmod(folder.c_str(), 0555);
+  readsAndRefuses("file and folder read-only");
+  ::chmod(ro.c_str(), 0666);
+  readsAndRefuses("folder read-only");
+
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(ro.c_str(), 0644);
+  // While a writer has its log beside the database, a reader sees what only the log holds yet; a
+  // reader that began without a log sees what a writer wrote after it began. (A writer and a
+  // reader who may not write need two users.)
+  if (::geteuid() == 0) {
+    ::signal(SIGPIPE, SIG_IGN);  // a reader that failed ends the exchange, not the test
+    int toReader[2], fromReader[2];
+    ASSERT_EQ(::pipe(toReader), 0);
+    ASSERT_EQ(::pipe(fromReader), 0);
+    pid_t child = asReader([&] {
+      ::close(toReader[1]);
+      ::close(fromReader[0]);
+      TRegistryStore reader(ro);
+      char round;
+      while (::read(toReader[0], &round, 1) == 1) {
+        std::string v = valueOf(reader, "Software\\App", "Name");
+        if (::write(fromReader[1], v.data(), v.size()) != ssize_t(v.size())) ::_exit(2);
+      }
+    });
+    ::close(toReader[0]);
+    ::close(fromReader[1]);
+    auto readerSees = [&]() {
+      char buffer[64];
+      EXPECT_EQ(::write(toReader[1], "?", 1), 1);
+      ssize_t n = ::read(fromReader[0], buffer, sizeof buffer);
+      return std::string(buffer, size_t(std::max<ssize_t>(n, 0)));
+    };
+    EXPECT_EQ(readerSees(), "Hanako");  // no log yet: the database as a file nobody writes
+    {
+      TRegistryStore writer(ro);
+      writer.WriteValue("Software\\App", "Name", "Taro");  // in the log only, while the writer is open
+      EXPECT_EQ(readerSees(), "Taro");
+      writer.WriteValue("Software\\App", "Name", "Jiro");
+      EXPECT_EQ(readerSees(), "Jiro");
+    }
+    {
+      TRegistryStore writer(ro);  // another writer comes
+      writer.WriteValue("Software\\App", "Name", "Saburo");
+      EXPECT_EQ(readerSees(), "Saburo");
+    }
+    EXPECT_EQ(readerSees(), "Saburo");
+    TRegistryStore(ro).WriteValue("Software\\App", "Name", "Shiro");
+    EXPECT_EQ(readerSees(), "Shiro");
+    ::close(toReader[1]);
+    ::close(fromReader[0]);
+    expectExitedWell(child);
+  }
+
+  // Only the old text store, in a folder that cannot take the database made from it.
+  std::string oldFolder = dir.file("old/brscript");
+  std::filesystem::create_directories(oldFolder);
+  ::chmod(dir.file("old").c_str(), 0755);
+  std::string legacy = dir.write("old/brscript/registry.reg", "[HKEY_CURRENT_USER\\Software\\Game]\n\"best\"=\"1200\"\n");
+  ::chmod(legacy.c_str(), 0444);
+  ::chmod(oldFolder.c_str(), 0555);
+  expectExitedWell(asReader([&] {
+    TRegistryStore reader(oldFolder + "/registry.db");
+    check(valueOf(reader, "Software\\Game", "best") == "1200", "old store: read");
+    try {
+      reader.WriteValue("Software\\Game", "best", "1500");
+      throw std::runtime_error("old store: the change did not fail");
+    } catch (const ERegistryReadOnly&) {
+    }
+  }));
+  EXPECT_EQ(namesIn(oldFolder), (std::set<std::string>{"registry.reg"}));
+  ::chmod(oldFolder.c_str(), 0755);
+}
+
+// Every store object of a path shares one connection, closed with the last of them: 2,000 held at
+// once, each writing and reading its own value, need no more than a few descriptors.
+TEST_F(RegistryStoreTest, StoresOfOnePathShareOneConnection) {
+  expectExitedWell(inChild([&] {
+    size_t open = openDescriptors();
+    rlimit limit{256, 256};
+    check(::setrlimit(RLIMIT_NOFILE, &limit) == 0, "setrlimit");
+    {
+      std::vector<std::unique_ptr<TRegIniFile>> held;
+      for (int i = 0; i < 2000; ++i) {
+        held.push_back(std::make_unique<TRegIniFile>("Many", TRegistryStore(path)));
+        held.back()->WriteString("S" + std::to_string(i), "v", std::to_string(i));
+      }
+      for (int i = 0; i < 2000; ++i)
+        check(held[size_t(i)]->ReadString("s" + std::to_string(i), "V", "") == std::to_string(i), "value " + std::to_string(i));
+      check(openDescriptors() <= open + 4, "descriptors held: " + std::to_string(openDescriptors() - open));
+    }
+    check(openDescriptors() == open, "descriptors left open: " + std::to_string(openDescriptors() - open));
+  }));
+  EXPECT_EQ(store.SubKeys("Many").size(), 2000u);
+  std::string v;
+  EXPECT_TRUE(store.ReadValue("Many\\S1999", "v", v));
+  EXPECT_EQ(v, "1999");
 }
 
 TEST(RegistryStorePath, FollowsTheConfigFolder) {

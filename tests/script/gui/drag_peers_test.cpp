@@ -4,6 +4,7 @@
 // tells whether a drop would be taken, and Escape or a handler that frees the form ends the drag.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
@@ -23,9 +24,13 @@ class DragPeersTest : public guitest::QtScriptTest {
  protected:
   bool SettlesMessages() const override { return true; }
 
-  // Mouse input through the control's window, at a point of the control's widget.
+  // Mouse input through the control's window, at a point of the control's client area (inside
+  // a list's frame, where its items are).
   static QWindow* windowOf(QWidget* w) { return w->window()->windowHandle(); }
-  static QPoint at(QWidget* w, QPoint p) { return w->mapTo(w->window(), p); }
+  static QPoint at(QWidget* w, QPoint p) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) p += area->viewport()->pos();
+    return w->mapTo(w->window(), p);
+  }
   static void press(QWidget* w, QPoint p) { QTest::mousePress(windowOf(w), Qt::LeftButton, {}, at(w, p)); }
   static void move(QWidget* w, QPoint p) { QTest::mouseMove(windowOf(w), at(w, p)); }
   static void release(QWidget* w, QPoint p) { QTest::mouseRelease(windowOf(w), Qt::LeftButton, {}, at(w, p)); }

@@ -87,6 +87,24 @@ TEST(GuiMenus, ErrorsNameTheItemClass) {
     file.items(0);
   )");
   EXPECT_NE(r.err.find("TMenuItem - arguments error"), std::string::npos) << r.err;
+  // Raised by a handler that a method ran (the item freed there, then read), the error still
+  // names its class once; so does another class's error raised under a button's click.
+  r = s.Run(R"(
+    var top = new VCLMenuItem();
+    var me = new VCLMenuItem(); top.add(me);
+    me.onClick = function(sender) { top.clear(); sender.Caption; };
+    me.click();
+  )");
+  EXPECT_NE(r.err.find("EVCLError(4) => TMenuItem - VCL is null\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("TMenuItem - TMenuItem"), std::string::npos) << r.err;
+  r = s.Run(R"(
+    var top = new VCLMenuItem();
+    var me = new VCLMenuItem(); top.add(me); top.clear();
+    var b = new VCLButton();
+    b.onClick = function() { me.Caption; };
+    b.click();
+  )");
+  EXPECT_NE(r.err.find("EVCLError(5) => TMenuItem - VCL is null\r\n"), std::string::npos) << r.err;
 }
 
 TEST(GuiMenus, ScriptMadeItemsStayWithTheirHandlers) {

@@ -72,7 +72,7 @@ TEST(Base64Object, CodesAndHeaderWords) {
   // Shift_JIS in, a header word out, and back (the text of "日本" in Shift_JIS).
   std::string sjis = "Re: \x93\xFA\x96\x7B";
   std::string word = Text(Call(b, "encodeHeader", {S(sjis)}));
-  EXPECT_EQ(word, "Re: =?ISO-2022-JP?B?GyRCRnxLXA==?=");  // a word ending in kanji has no shift back
+  EXPECT_EQ(word, "Re: =?ISO-2022-JP?B?GyRCRnxLXBsoSg==?=");  // the word shifts back: ESC ( J at its end
   std::string back = Text(Call(b, "decodeHeader", {S(word)}));
   EXPECT_EQ(back, sjis);
   for (const char* method : {"encode", "decode", "encodeHeader", "decodeHeader"})

@@ -69,6 +69,16 @@ TEST(FileObject, ReadingByCountsLinesAndWhole) {
   EXPECT_EQ(Text(Call(f, "read")), "0123456789");
   EXPECT_EQ(ErrorOf([&] { Call(f, "seek", {I(-11)}); }), "EFileError:seek error: " + name);
   EXPECT_EQ(ErrorOf([&] { Call(f, "seek"); }), "EFileError:seek error: " + name);
+  // A fraction (as `length / 2` of an odd length gives) goes to the nearest whole number, halves to
+  // the even one, as every integer argument does.
+  EXPECT_EQ(Call(f, "seek", {TJValue::Double(2.5)}).vInteger(), 2);
+  EXPECT_EQ(Call(f, "seek", {TJValue::Double(7.0 / 2)}).vInteger(), 4);
+  EXPECT_EQ(Call(f, "seek", {TJValue::Double(-1.6)}).vInteger(), 8);
+  EXPECT_EQ(Text(Call(f, "read", {TJValue::Double(1.5)})), "89");
+  Call(f, "seek", {I(0)});
+  EXPECT_EQ(Text(Call(f, "read", {TJValue::Double(0.5)})), "");
+  EXPECT_EQ(ErrorOf([&] { Call(f, "seek", {TJValue::Double(-10.6)}); }), "EFileError:seek error: " + name);
+  EXPECT_EQ(ErrorOf([&] { Call(f, "read", {TJValue::Double(NAN)}); }), "EFileError:read error: " + name);
   EXPECT_TRUE(Call(f, "close").vBool());
   EXPECT_FALSE(Call(f, "close").vBool());
 
@@ -84,8 +94,8 @@ TEST(FileObject, ReadingByCountsLinesAndWhole) {
 }
 
 // Files past 2 GiB and 4 GiB (sparse: no disk is used) give their true sizes and positions, and
-// take positions past 32 bits whole; a position that is no whole number within 2^53 is an error,
-// never one cut to 32 bits.
+// take positions past 32 bits whole; a position that is no number within 2^53 is an error, never
+// one cut to 32 bits.
 TEST(FileObject, SizesAndPositionsPastThirtyTwoBits) {
   FilesEngine e;
   TempFolder dir;
@@ -115,10 +125,11 @@ TEST(FileObject, SizesAndPositionsPastThirtyTwoBits) {
     EXPECT_EQ(AsDouble(&at), position);
     EXPECT_EQ(Call(f, "write", {S("x")}).vInteger(), 1);
   }
-  for (TJValue bad : {TJValue::Double(-5000000002.0), TJValue::Double(1.5), TJValue::Double(std::nan("")),
-                      TJValue::Double(9007199254740994.0), TJValue::Double(1e300), TJValue::Double(-INFINITY)})
+  for (TJValue bad : {TJValue::Double(-5000000002.0), TJValue::Double(std::nan("")), TJValue::Double(9007199254740994.0),
+                      TJValue::Double(1e300), TJValue::Double(-INFINITY), TJValue::Double(INFINITY)})
     EXPECT_EQ(ErrorOf([&] { Call(f, "seek", {bad}); }), "EFileError:seek error: " + name) << AsDouble(&bad);
-  EXPECT_EQ(ErrorOf([&] { Call(f, "read", {TJValue::Double(0.5)}); }), "EFileError:read error: " + name);
+  TJValue at = Call(f, "seek", {TJValue::Double(5000000000.5)});  // past 32 bits, a half: to even
+  EXPECT_EQ(AsDouble(&at), 5000000000.0);
   Call(f, "close");
   EXPECT_EQ(fs::file_size(name), 5000000001u);
   std::ifstream in(name, std::ios::binary);

@@ -147,8 +147,8 @@ TEST(FTPObject, FilePropertiesOfAListing) {
 }
 
 // A file past 4 GiB on the server (sparse) lists with its true size, and the byte counters of a
-// transfer go past 32 bits too; a resume position that is no
-// whole number of bytes is an error.
+// transfer go past 32 bits too; a resume position with a fraction goes to the nearest whole number,
+// and one that is no number or lies before the start is an error.
 TEST(FTPObject, SizesAndPositionsPastThirtyTwoBits) {
   std::string root = nettest::MakeFolder() + "/big";
   uint16_t port = nettest::StartFtpServer(root, "unix");
@@ -173,9 +173,12 @@ TEST(FTPObject, SizesAndPositionsPastThirtyTwoBits) {
 
   std::string local = nettest::MakeFolder() + "/up.txt";
   nettest::WriteFile(local, "0123456789");
-  for (TJValue bad : {TJValue::Double(1.5), TJValue::Double(std::nan("")), I(-1)})
+  for (TJValue bad : {TJValue::Double(std::nan("")), TJValue::Double(INFINITY), I(-1), TJValue::Double(-0.6)})
     EXPECT_EQ(ErrorOf([&] { Call(value, "uploadRestore", {S(local), S("up.txt"), bad}); }),
               "ESocketError:FTP.uploadRestore error");
+  Call(value, "uploadRestore", {S(local), S("up.txt"), TJValue::Double(5.5)});  // to even: from 6
+  Call(value, "uploadRestore", {S(local), S("up.txt"), TJValue::Double(10.0 / 4)});  // 2.5: from 2
+  EXPECT_EQ(nettest::ReadFile(root + "/up.txt"), "678923456789");
 }
 
 // A recursive search of a server whose tree has no end is an error the script sees.

@@ -1,12 +1,18 @@
 // The files-and-system objects driven by scripts with the services replaced by fakes: programs
 // started without a shell, the key state the game shares, the cursor, the clipboard, the file
-// dialogs, and the safety rails of Directory.clear.
+// dialogs, the safety rails of Directory.clear, and RegIni over a store that may only be read or
+// with many objects at once.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/fw/clipboard.h"
@@ -15,6 +21,7 @@
 #include "platform/fw/keys.h"
 #include "platform/shell/shell.h"
 #include "tests/script/host/script_runner.h"
+#include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 
 namespace hosttest {
@@ -219,6 +226,75 @@ TEST_F(DirectoryClear, RefusesTheHomeAndTheRootAndReportsWhatStays) {
     EXPECT_TRUE(fs::exists(dir.file("target/inner/x.txt")));
   }
   EXPECT_TRUE(outsideWhole());
+}
+
+// Runs a script in a child process after `prepare` (which may give up rights the test process
+// keeps); what it printed, its errors after a NUL, or "prepare failed".
+std::string RunScriptInChild(const std::string& source, const std::function<bool()>& prepare) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string report = "prepare failed";
+    if (prepare()) {
+      ScriptOutcome o = RunScriptText(source);
+      report = o.out + '\0' + o.err;
+    }
+    bool sent = ::write(pipeFds[1], report.data(), report.size()) == ssize_t(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return report;
+}
+
+// A store the process may only read (here its file and folder are read-only, and a test run as
+// root reads as another user): RegIni reads it, and a change raises EIniError naming the store.
+TEST(RegIniObject, ReadsAStoreThatCanOnlyBeReadAndRefusesChanges) {
+  TempDir dir;
+  support_test::TEnvVar config("XDG_CONFIG_HOME", dir.file("config").c_str());
+  std::string store = dir.file("config/brscript/registry.db");
+  ScriptOutcome o = RunScriptText("new RegIni('Software\\Game').write('Scores', 'best', 1200);");
+  ASSERT_EQ(o.err, "");
+  for (const char* name : {"", "/config", "/config/brscript"}) ::chmod((dir.path() + name).c_str(), 0555);
+  ::chmod(store.c_str(), 0444);
+  std::string report = RunScriptInChild(
+      "var r = new RegIni('Software\\Game');\n"
+      "println(r.read('Scores', 'best', 'none') + ' ' + r.readSections().commaText + ' ' + r.sectionExists('scores'));\n"
+      "try { r.eraseSection('Scores'); } catch (e) { println(e); }\n"
+      "r.write('Scores', 'best', 1500);\n",
+      [] { return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(1234) == 0 && ::setuid(1234) == 0); });
+  for (const char* name : {"", "/config", "/config/brscript"}) ::chmod((dir.path() + name).c_str(), 0755);
+  EXPECT_EQ(report.substr(0, report.find('\0')), "1200 Scores true\nEIniError\n");
+  EXPECT_NE(report.find("EIniError(4) => write error: Software\\Game: the registry store " + store + " can only be read"),
+            std::string::npos) << report;
+  EXPECT_EQ(fs::directory_iterator(dir.file("config/brscript"))->path(), store);  // nothing beside it
+  o = RunScriptText("println(new RegIni('Software\\Game').read('Scores', 'best', 'none'));");
+  EXPECT_EQ(o.out, "1200\n");
+}
+
+// Each RegIni object uses the one connection of its store: 2,000 held at once, each writing and
+// reading its own value, run with 256 file descriptors.
+TEST(RegIniObject, ThousandsHeldAtOnceShareOneConnection) {
+  TempDir dir;
+  support_test::TEnvVar config("XDG_CONFIG_HOME", dir.path().c_str());
+  std::string report = RunScriptInChild(
+      "var all = [];\n"
+      "for (var i = 0; i < 2000; i++) { all[i] = new RegIni('Software\\Many\\' + i); all[i].write('s', 'v', i); }\n"
+      "var right = 0;\n"
+      "for (var i = 0; i < 2000; i++) if (all[i].read('s', 'v', '') == i) right++;\n"
+      "println(right + ' ' + new RegIni('Software\\Many').readSections().count);\n",
+      [] {
+        rlimit limit{256, 256};
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+      });
+  EXPECT_EQ(report, std::string("2000 2000\n") + '\0');
 }
 
 TEST(DirectoryObject, SearchErrorsNameTheFolder) {

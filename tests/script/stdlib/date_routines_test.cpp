@@ -135,3 +135,36 @@ TEST(DateRoutines, ParseDateTextForms) {
     EXPECT_DOUBLE_EQ(ParseDateText(c.text), EpochMsToDateTime(double(c.local))) << c.text;
   }
 }
+
+// A text that begins as an ISO or internet date but does not go on as one, or that holds a number
+// too large for its field, names no moment: it is now, never another date made of its words.
+TEST(DateRoutines, TextsThatNameNoMomentAreNow) {
+  ScopedZone zone("UTC0");
+  const int64_t now = UtcMs(2026, 12, 13, 9, 8, 7, 654);
+  ScopedClock clock(now);
+  for (const char* text : {
+           "Mon Jan  5 10:20:30 99999999999", "Mon, 05 Jan 99999999999 10:20:30 GMT",
+           "Monday, 05-Jan-99999999999 10:20:30 GMT", "Mon, 4294967301 Jan 2026 10:20:30 GMT",
+           "2026-01-05T10:20:30.", "2026-01-05T10:20:30Zjunk", "2026-01-05T10:20:30+0900x",
+           "2026-01-05 10:20:30 GMT", "2026-01-05x", "05 Jan 2026 10:20:30 GMT extra", "7 Jan 2024",
+           "05-Jan-2026", "Mon, 05 Jan 2026", "Monday January 5, 2026", "Mon Jan 5 10:20:30 2026 GMT",
+           // read word by word, a number too large for its field
+           "Jan 5 4294969297 10:20:30", "Jan 5, 2001 10:20:30 4294967306", "Jan 99999999999999999999 2001",
+           "Jan 5 2001 -2147483649", "Jan 5 $100000000 10:20"}) {
+    EXPECT_EQ(ParseDateTextMs(text, true), now) << text;
+  }
+  // Next to them, what still reads: the forms whole, and word by word what fits.
+  struct Case {
+    const char* text;
+    int64_t utc;
+  } cases[] = {
+      {"Mon Jan  5 10:20:30 2026", UtcMs(2026, 1, 5, 10, 20, 30)},
+      {"Mon, 05 Jan 2026 10:20:30 GMT", UtcMs(2026, 1, 5, 10, 20, 30)},
+      {"Monday, 05-Jan-26 10:20:30 GMT", UtcMs(2026, 1, 5, 10, 20, 30)},
+      {"2026-01-05T10:20:30.5Z", UtcMs(2026, 1, 5, 10, 20, 30, 500)},
+      {"Jan 5 2001 10:20:30 $10", UtcMs(2001, 1, 5, 10, 20, 30, 16)},
+      {"Jan 5 2001 10:20:30:5 99999999999", UtcMs(2001, 1, 5, 10, 20, 30, 5)},  // an eighth part is not read
+      {"Jan 5 2001 x 20", UtcMs(2001, 1, 5, 9, 20, 7, 654)},  // a word keeps the current value
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDateTextMs(c.text, true), c.utc) << c.text;
+}

@@ -147,7 +147,7 @@ TEST(StringConversions, JapaneseCodesFromOurTextAndBack) {
   const std::string nihon = "日本";
   EXPECT_EQ(ConvertTextCode(nihon, 5), "\x93\xfa\x96\x7b");
   EXPECT_EQ(ConvertTextCode(nihon, 4), "\xc6\xfc\xcb\xdc");
-  EXPECT_EQ(ConvertTextCode(nihon, 2), "\x1b$BF|K\\");
+  EXPECT_EQ(ConvertTextCode(nihon, 2), "\x1b$BF|K\\\x1b(J");
   EXPECT_EQ(ConvertTextCode("ascii", 5), "ascii");
   // A text already in Shift_JIS is detected as such.
   EXPECT_EQ(ConvertTextCode("\x93\xfa\x96\x7b", 4), "\xc6\xfc\xcb\xdc");

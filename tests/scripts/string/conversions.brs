@@ -30,6 +30,10 @@ println(hex(s.toSJIS()) + " / " + hex(s.toEUC()) + " / " + hex(s.toJIS()));
 println(s.toSJIS().toUTF8() + " " + s.toJIS().toSJIS().toUTF8() + " " + s.toSJIS().fromSJIStoJIS().toUTF8() + " " + (s.toUTF8() == s));
 println(hex(s.toSJIS().fromSJIStoEUC()) + " / " + hex(s.toSJIS().fromSJIStoJIS()) + " / " + hex(s.toEUC().fromEUCtoSJIS()));
 println(hex(s.toJIS().fromJIStoSJIS()) + " / " + hex(s.toJIS().fromJIStoEUC()) + " / " + hex(s.toEUC().fromEUCtoJIS()));
+// JIS ends in single-byte mode, so that a text joined after it is not read as kanji.
+t = "日本";
+println(hex(t.toJIS()) + " / " + (t.toJIS() + "abc").toUTF8() + " " + (t.toSJIS().fromSJIStoJIS() + "abc").toUTF8() + " " +
+        (t.toEUC().fromEUCtoJIS() + "abc").toUTF8());
 // A text with nothing to convert comes back unchanged.
 println("plain".toSJIS() + " " + "plain".toJIS() + " " + "plain".toEUC() + " " + s.fromUTF8toSJIS());
 // toWide: every character as its UTF-16LE code unit bytes.

@@ -1,13 +1,7 @@
 // Keyboard and Mouse read what is held now on the X server, whichever window has the focus: keys
 // and buttons are pressed through the XTEST extension on an Xvfb the test starts, while a window
 // of the test (not of the script) has the keyboard. Every wait polls with a deadline.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -21,6 +15,7 @@
 #include "platform/fw/keys.h"
 #include "platform/qt/host.h"
 #include "platform/qt/x11_key_state.h"
+#include "tests/tools/brsw/brsw_process.h"
 #include "tests/tools/brsw/xvfb.h"
 
 #define XK_MISCELLANY
@@ -255,92 +250,12 @@ TEST_F(LiveKeys, AGoneServerLeavesTheAnswerToTheTable) {
   EXPECT_FALSE(qtfw::TX11KeyState::Open(":99999"));
 }
 
-// brsw as a user starts it, on the server, with a script that shows its main form and then answers
-// what Keyboard and Mouse say each time it is asked (reading its standard input, so it runs no
-// event loop in between).
-class Brsw {
- public:
-  Brsw(const std::string& display, const std::string& script) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(v);
-    }
-    env.push_back("DISPLAY=" + display);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      const char* argv[] = {BRSW_PATH, "-e", script.c_str(), nullptr};
-      ::execve(BRSW_PATH, const_cast<char**>(argv), envp.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~Brsw() {
-    if (to_ >= 0) ::close(to_);
-    if (from_ >= 0) ::close(from_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      int status;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  // One line of its output, or "" when none comes in time.
-  std::string Line() {
-    const auto end = Clock::now() + kDeadline;
-    while (buffer_.find('\n') == std::string::npos) {
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-      pollfd p{from_, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, left) <= 0) return "";
-      char chunk[256];
-      ssize_t n = ::read(from_, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buffer_.append(chunk, size_t(n));
-    }
-    std::string line = buffer_.substr(0, buffer_.find('\n'));
-    buffer_.erase(0, line.size() + 1);
-    return line;
-  }
-  std::string Ask(const std::string& question) {
-    std::string q = question + "\n";
-    if (::write(to_, q.data(), q.size()) != ssize_t(q.size())) return "";
-    return Line();
-  }
-  // Its exit status once it ended by itself in time; -1 otherwise.
-  int Ended() {
-    ::close(to_);
-    to_ = -1;
-    while (!Line().empty()) {
-    }
-    int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
-    if (pidfd < 0) return -1;
-    pollfd p{pidfd, POLLIN, 0};
-    const bool ended = ::poll(&p, 1, int(std::chrono::milliseconds(kDeadline).count())) == 1;
-    ::close(pidfd);
-    int status = 0;
-    if (!ended || ::waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string buffer_;
-};
+// brsw on the server, with a script that shows its main form and then answers what Keyboard and
+// Mouse say each time it is asked (reading its standard input, so it runs no event loop in between).
+using Brsw = brswtest::TBrswProcess;
 
 TEST_F(LiveKeys, BrswScriptsSeeKeysAndButtonsHeldInOtherWindows) {
-  Brsw brsw(server->Display(),
+  Brsw brsw(BRSW_PATH, server->Display(),
             "var f = new VCLForm(true); f.Caption = 'keys'; f.show();\n"
             "println('ready');\n"
             "var line;\n"
