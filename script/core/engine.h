@@ -295,6 +295,11 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] void EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags);
   [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
+  // What `this` reads: the nearest with-object of the current scope (its own, most often).
+  TJObject* ThisObject() const {
+    if (TJObject* own = current_->OwnWithObject()) return own;
+    return current_->GetWithObject();
+  }
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
   // A constant's value or a parameter's slot (see ParameterSlot), read without evaluating; null for
@@ -352,6 +357,23 @@ class TJEngine : public TJBaseEngine {
   // The same for the member of a member access, method call or member store node `site`: the
   // name's key and flags worked out once, where it was found last remembered in the node.
   void GetMember(const TJValue& target, const TJExpr* site, TJValue& out);
+  // The member of a member access node `site` that a plain object holds, or an array's length, read
+  // straight from the object (false, nothing read, for anything else).
+  [[gnu::always_inline]] bool ReadMemberInPlace(TJObject* object, const TJExpr* site, TJValue& out) {
+    const TJExpr* name = site->Right;
+    if (name->NameFlags & nfPrototype) return false;
+    if (object->IsPlainObject()) {
+      // A plain object's own member: what its GetMember would find first.
+      if (const TJValue* v = object->StoredMember(name->MemberName(), site->Slot)) {
+        out = *v;
+        return true;
+      }
+    } else if (object->IsPlainArray() && (name->NameFlags & nfLengthText)) {
+      out.SetInteger(object->GetCount());  // what the published length answers
+      return true;
+    }
+    return false;
+  }
   void SetMember(const TJValue& target, const TJExpr* site, const TJValue& value);
   // The operand of typeof when it is a member read (false otherwise, nothing evaluated): a plain
   // object or array missing the member answers undefined without raising.

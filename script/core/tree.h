@@ -159,11 +159,11 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
-  // A name as member lookups use it (worked out when the node is made), and its nf flags.
+  // A name as member lookups use it, worked out when the node is made (its text is Symbol's, which
+  // stays as made: nodes never move), and its nf flags.
   uint8_t NameFlags = 0;
-  uint32_t NameHash = 0;
-  uint64_t NameHead = 0;
-  TJMemberName MemberName() const { return {Symbol, NameHash, NameHead}; }
+  TJMemberName Key;
+  const TJMemberName& MemberName() const { return Key; }
   // Member access, member store and method call: where the member was found last in the table of
   // the object it was read from (a guess, checked at every use).
   mutable uint32_t Slot = 0;
