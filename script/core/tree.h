@@ -159,8 +159,8 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
-  // A name as member lookups use it, worked out when the node is made (its text is Symbol's, which
-  // stays as made: nodes never move), and its nf flags.
+  // The name of a member access or method call as member lookups use it, worked out when that node
+  // is made (its text is Symbol's, which stays as made: nodes never move), and its nf flags.
   uint8_t NameFlags = 0;
   TJMemberName Key;
   const TJMemberName& MemberName() const { return Key; }
