@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -342,10 +341,15 @@ std::string fileUri(const std::string& path) {
 //   which makes no file beside it), or the old text store read into memory; the files must not
 //   change at all.
 // Both are checked after every read and opened anew when the files changed.
+// SQLite keeps the locks a process holds on a file in memory that a fork copies: a child must
+// neither use nor close a connection its parent opened, and one it opened itself to the same file
+// would believe it holds the parent's locks while holding none (the parent, closing, could delete
+// the log under it and lose what it wrote). A child of a fork is refused a store that was open.
 class TRegistryStore::Link {
  public:
   explicit Link(std::string path) : path_(std::move(path)), pid_(::getpid()) {}
   ~Link() {
+    if (pid_ != ::getpid()) (void)db_.release();  // the parent's, as above
     Table& table = Table::Get();
     std::lock_guard lock(table.mutex);
     auto it = table.links.find(path_);
@@ -359,7 +363,7 @@ class TRegistryStore::Link {
     std::lock_guard lock(table.mutex);
     std::weak_ptr<Link>& slot = table.links[path];
     std::shared_ptr<Link> link = slot.lock();
-    if (!link || link->pid_ != ::getpid()) {
+    if (!link) {
       link = std::make_shared<Link>(path);
       slot = link;
     }
@@ -378,7 +382,7 @@ class TRegistryStore::Link {
 
   // The connection for reading; null when there is nothing to read yet (nothing is made then).
   Db* forReading() {
-    adopt();
+    checkProcess();
     if (db_) return db_.get();
     if (!exists()) return nullptr;
     seen_.reset();
@@ -393,7 +397,7 @@ class TRegistryStore::Link {
   // The connection for a change, made as needed; ERegistryReadOnly when the process may only read
   // the store.
   Db& forWriting() {
-    adopt();
+    checkProcess();
     if (db_ && access_ != Access::Write) db_.reset();  // it may be writable by now
     if (!db_) {
       seen_.reset();
@@ -434,12 +438,17 @@ class TRegistryStore::Link {
     }
   };
 
-  // A connection opened before a fork belongs to the parent: the child neither uses nor closes it
-  // (closing would disturb the parent's locks), and opens its own.
-  void adopt() {
-    if (pid_ == ::getpid()) return;
-    (void)db_.release();
-    pid_ = ::getpid();
+  // In the child of a fork, a connection opened before it is left to the parent (never closed
+  // here), and the store is refused from then on.
+  void checkProcess() {
+    if (pid_ != ::getpid()) {
+      pid_ = ::getpid();
+      if (db_) {
+        (void)db_.release();
+        forked_ = true;
+      }
+    }
+    if (forked_) throw ERegistryError("cannot use " + path_ + " in a process forked while it was open");
   }
 
   // Opens for reading and writing, making the folder, the database and the schema as needed
@@ -530,7 +539,9 @@ class TRegistryStore::Link {
   }
 
   std::string path_;
-  std::atomic<pid_t> pid_;
+  // The process the connection belongs to, and whether one was open when it was forked.
+  pid_t pid_;
+  bool forked_ = false;
   std::unique_ptr<Db> db_;
   Access access_ = Access::Write;
   // The files when a snapshot was opened.
