@@ -186,6 +186,11 @@ class Db {
   int changes() const { return sqlite3_changes(db_); }
   int64_t lastRow() const { return sqlite3_last_insert_rowid(db_); }
   bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+  // Whether the file opened is no longer at its path (removed, or replaced by another).
+  bool moved() {
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+  }
   int version() {
     auto s = (*this)("PRAGMA user_version");
     return s.step() ? int(s.integer(0)) : 0;
@@ -398,6 +403,7 @@ class TRegistryStore::Link {
   // the store.
   Db& forWriting() {
     checkProcess();
+    dropIfMoved();
     if (db_ && access_ != Access::Write) db_.reset();  // it may be writable by now
     if (!db_) {
       seen_.reset();
@@ -408,6 +414,15 @@ class TRegistryStore::Link {
       }
     }
     return *db_;
+  }
+
+  // A connection for writing whose database was removed or replaced (its folder deleted, say)
+  // would go on with the removed file, where nobody finds what it writes: before each change, and
+  // as a store object is made, it is closed then, and the store at the path opened (or made)
+  // anew. (Until then, the objects held read the removed file, as a connection of their own
+  // would.) A read-only access checks its files itself.
+  void dropIfMoved() {
+    if (pid_ == ::getpid() && db_ && access_ == Access::Write && db_->moved()) db_.reset();
   }
 
   ERegistryReadOnly ReadOnly() const { return ERegistryReadOnly("the registry store " + path_ + " can only be read"); }
@@ -549,7 +564,10 @@ class TRegistryStore::Link {
 };
 
 TRegistryStore::TRegistryStore(std::string path)
-    : path_(path.empty() ? DefaultPath() : std::move(path)), link_(Link::For(path_)) {}
+    : path_(path.empty() ? DefaultPath() : std::move(path)), link_(Link::For(path_)) {
+  std::lock_guard lock(link_->mutex);
+  link_->dropIfMoved();
+}
 
 std::string TRegistryStore::DefaultPath() {
   std::string base;

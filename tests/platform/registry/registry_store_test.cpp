@@ -489,6 +489,23 @@ TEST_F(RegistryStoreTest, StoresOfOnePathShareOneConnection) {
   EXPECT_EQ(v, "1999");
 }
 
+// A store removed while a store object holds its connection (its folder deleted, say, to start
+// afresh) is made anew by the next change, also one through an object held, and a store object
+// made afterwards reads none of the removed one: what they write is not lost with the removed file.
+TEST_F(RegistryStoreTest, AStoreRemovedWhileHeldIsMadeAnew) {
+  store.WriteValue("K", "old", "1");
+  std::filesystem::remove_all(dir.file("cfg"));
+  store.WriteValue("K", "held", "2");
+  std::string v;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(TRegistryStore(path).ValueNames("K"), (std::vector<std::string>{"held"}));
+  std::filesystem::remove_all(dir.file("cfg"));
+  TRegistryStore fresh(path);
+  EXPECT_FALSE(fresh.ReadValue("K", "held", v));
+  fresh.WriteValue("K", "new", "3");
+  EXPECT_EQ(TRegistryStore(path).ValueNames("K"), (std::vector<std::string>{"new"}));
+}
+
 TEST(RegistryStorePath, FollowsTheConfigFolder) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   std::string saved = old ? old : "";
