@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -319,18 +318,20 @@ struct StoreFiles {
   }
 };
 
-// `path` as an SQLite file URI.
+// `path` as an SQLite file URI: the bytes its reading takes as an escape, a query or a fragment
+// written %XX, and an absolute path after an empty authority, so that one beginning with "//"
+// names no host.
 std::string fileUri(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-      uri += char(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    }
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (char c : path) {
+    if (c == '%')
+      uri += "%25";
+    else if (c == '?')
+      uri += "%3F";
+    else if (c == '#')
+      uri += "%23";
+    else
+      uri += c;
   }
   return uri;
 }

@@ -460,6 +460,16 @@ TEST_F(RegistryStoreTest, AStoreThatCanOnlyBeReadIsReadAndNeverChanged) {
   }));
   EXPECT_EQ(namesIn(oldFolder), (std::set<std::string>{"registry.reg"}));
   ::chmod(oldFolder.c_str(), 0755);
+
+  // A path with what a file URI would take as a query, a fragment, an escape or, after "//", a host.
+  std::string oddFolder = dir.file("odd ?#%41");
+  std::filesystem::create_directories(oddFolder);
+  TRegistryStore(oddFolder + "/registry.db").WriteValue("K", "v", "odd");
+  ::chmod((oddFolder + "/registry.db").c_str(), 0444);
+  expectExitedWell(asReader([&] {
+    TRegistryStore reader("/" + oddFolder + "/registry.db");
+    check(valueOf(reader, "K", "v") == "odd", "odd path: read");
+  }));
 }
 
 // Every store object of a path shares one connection, closed with the last of them: 2,000 held at
