@@ -433,8 +433,10 @@ class TRegistryStore::Link {
   // the next read opens the store anew.
   bool stillCurrent() {
     if (access_ == Access::Write || !seen_) return true;
-    StoreFiles now(path_);
-    if (access_ == Access::Read ? now.wal.sameFile(seen_->wal) && now.shm.sameFile(seen_->shm) : now == *seen_)
+    // Beside a writer's log only the log and its index must be the same files: two looks, not four.
+    if (access_ == Access::Read ? FileState(path_ + "-wal").sameFile(seen_->wal) &&
+                                      FileState(path_ + "-shm").sameFile(seen_->shm)
+                                : StoreFiles(path_) == *seen_)
       return true;
     db_.reset();
     seen_.reset();
