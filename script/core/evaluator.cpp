@@ -159,8 +159,13 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
       out = e->Value;
       return;
     case ecIdentifier:
-      // A variable of the running call where the name was found last: read here, the rest below.
-      if (activation_ && current_ == activation_) {
+      // A parameter, or a variable of the running call where the name was found last: read here,
+      // the rest below.
+      if (activation_) {
+        if (e->Owner == parameters_) {
+          out = activation_->ParameterValue(e->Parameter);
+          return;
+        }
         if (const TJValue* own = activation_->SlotIfAt(e->Symbol, e->Place)) {
           out = *own;
           return;
@@ -201,13 +206,16 @@ void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
   } else if (const TJValue* target = ParameterSlot(e->Left)) {
     holder = target->vObject();
   }
-  if (holder && holder->IsPlainObject()) {
-    const std::string& name = e->Right->Symbol;
-    if (name != "prototype" && holder->FindStoredMember(name, out)) return;
+  const TJExpr* name = e->Right;
+  if (holder && holder->IsPlainObject() && !(name->NameFlags & nfPrototype)) {
+    if (const TJValue* v = holder->StoredMember(name->MemberName(), e->Slot)) {
+      out = *v;
+      return;
+    }
   }
   TJValue object;
   Eval(e->Left, object);
-  GetMember(object, e->Right->Symbol, out, false);
+  GetMember(object, e, out);
 }
 
 // Every form Eval does not send on itself.
@@ -515,17 +523,21 @@ void TJEngine::EvalIdentifier(const TJExpr* e, TJValue& out) {
 TJValue* TJEngine::ModuleHit(const TJExpr* e) {
   const TJExpr::ModuleHit& hit = e->Hit;
   if (!hit.slot || hit.engineEpoch != epoch_) return nullptr;
-  if (!activation_ || current_ != activation_) {
-    if (hit.code || hit.module != current_ || hit.moduleSerial != current_->Serial() || current_->ChildCount())
-      return nullptr;
-    return hit.slot;
-  }
+  if (activation_) return CallModuleHit(e);
+  // The module's own variable, wherever the hit was found: module code asks its own table first.
+  TJLocalSymbolTable* module = current_;
+  if (hit.module != module || hit.moduleSerial != module->Serial() || module->ChildCount()) return nullptr;
+  return hit.slot;
+}
+
+TJValue* TJEngine::CallModuleHit(const TJExpr* e) {
+  const TJExpr::ModuleHit& hit = e->Hit;
   TJActivation* call = activation_;
-  if (hit.code != call->Code() || call->Variables().Count()) return nullptr;
+  if (hit.code != call->Code()) return nullptr;
   TJFunctionScope* table = call->Owner();
-  if (table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJLocalSymbolTable* module = table->Parent();
   if (module != hit.module || module->Serial() != hit.moduleSerial || module->ChildCount()) return nullptr;
+  if (call->Variables().Count() || table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJObject* self = call->OwnWithObject();
   if (self && self == global_.get() ? hit.globalEpoch != global_->MemberEpoch() : !call->WithObjectLacks(e->Symbol))
     return nullptr;
@@ -533,7 +545,7 @@ TJValue* TJEngine::ModuleHit(const TJExpr* e) {
 }
 
 void TJEngine::RememberModuleHit(const TJExpr* e) {
-  if (!activation_ || current_ != activation_) {
+  if (!activation_) {
     TJLocalSymbolTable* module = current_;
     if (module->TableKind() != TJLocalSymbolTable::Kind::Global || module->ChildCount()) return;
     TJValue* slot = module->Variables().Find(e->Symbol);
@@ -542,7 +554,7 @@ void TJEngine::RememberModuleHit(const TJExpr* e) {
     return;
   }
   TJActivation* call = activation_;
-  if (call->Variables().Count() || call->SlotAt(e->Symbol, e->Place)) return;
+  if (call->Variables().Count() || call->SlotAt(e)) return;
   TJFunctionScope* table = call->Owner();
   if (table->Variables().Count() || table->OwnWithObject()) return;
   TJLocalSymbolTable* module = table->Parent();

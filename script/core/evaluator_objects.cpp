@@ -112,6 +112,32 @@ void TJEngine::GetMember(const TJValue& target, std::string_view name, TJValue& 
   ThrowError(jeMemberMissing, {name});
 }
 
+void TJEngine::GetMember(const TJValue& target, const TJExpr* site, TJValue& out) {
+  const TJExpr* name = site->Right;
+  if (TJObject* object = target.vObject(); object && !(name->NameFlags & nfPrototype)) {
+    if (object->IsPlainObject()) {
+      // A plain object's own member: what its GetMember would find first.
+      if (const TJValue* v = object->StoredMember(name->MemberName(), site->Slot)) {
+        out = *v;
+        return;
+      }
+    } else if (object->IsPlainArray() && (name->NameFlags & nfLengthText)) {
+      out.SetInteger(object->GetCount());  // what the published length answers
+      return;
+    }
+  }
+  GetMember(target, name->Symbol, out, false);
+}
+
+void TJEngine::SetMember(const TJValue& target, const TJExpr* site, const TJValue& value) {
+  const TJExpr* name = site->Right;
+  if (TJObject* object = target.vObject(); object && object->IsPlainObject() && !(name->NameFlags & nfPrototype)) {
+    object->PutPlainMember(name->MemberName(), value, site->Slot);
+    return;
+  }
+  SetMember(target, name->Symbol, value);
+}
+
 bool TJEngine::EvalMemberOrNothing(const TJExpr* e, TJValue& out) {
   if (e->Code != ecMember) return false;
   TJValue target;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rt/utf8.h"
+
 namespace engine {
 
 namespace {
@@ -141,6 +143,11 @@ TJExpr* TJExprFactory::MakeRegExp(const std::string& text) {
 TJExpr* TJExprFactory::MakeIdentifier(const std::string& name) {
   TJExpr* e = NewNode(ecIdentifier);
   e->Symbol = name;
+  TJMemberName key = TJMemberName::Of(e->Symbol);
+  e->NameHash = key.hash;
+  e->NameHead = key.head;
+  e->NameFlags = (name == "prototype" ? nfPrototype : 0) | (name == "length" ? nfLength : 0) |
+                 (rt::sameText(name, "length") ? nfLengthText : 0);
   return e;
 }
 
