@@ -295,6 +295,11 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] void EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags);
   [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
+  // What `this` reads: the nearest with-object of the current scope (its own, most often).
+  TJObject* ThisObject() const {
+    if (TJObject* own = current_->OwnWithObject()) return own;
+    return current_->GetWithObject();
+  }
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
   // The truth of a comparison (< to !==) that is no run of operators.
@@ -364,6 +369,27 @@ class TJEngine : public TJBaseEngine {
   void GetMember(const TJValue& target, std::string_view name, TJValue& out, bool remove,
                  TJRef<TJObject>* wrapper = nullptr);
   void SetMember(const TJValue& target, std::string_view name, const TJValue& value);
+  // The same for the member of a member access, method call or member store node `site`: the
+  // name's key and flags worked out once, where it was found last remembered in the node.
+  void GetMember(const TJValue& target, const TJExpr* site, TJValue& out);
+  // The member of a member access node `site` that a plain object holds, or an array's length, read
+  // straight from the object (false, nothing read, for anything else).
+  [[gnu::always_inline]] bool ReadMemberInPlace(TJObject* object, const TJExpr* site, TJValue& out) {
+    const TJExpr* name = site->Right;
+    if (name->NameFlags & nfPrototype) return false;
+    if (object->IsPlainObject()) {
+      // A plain object's own member: what its GetMember would find first.
+      if (const TJValue* v = object->StoredMember(name->MemberName(), site->Slot)) {
+        out = *v;
+        return true;
+      }
+    } else if (object->IsPlainArray() && (name->NameFlags & nfLengthText)) {
+      out.SetInteger(object->GetCount());  // what the published length answers
+      return true;
+    }
+    return false;
+  }
+  void SetMember(const TJValue& target, const TJExpr* site, const TJValue& value);
   // The operand of typeof when it is a member read (false otherwise, nothing evaluated): a plain
   // object or array missing the member answers undefined without raising.
   bool EvalMemberOrNothing(const TJExpr* e, TJValue& out);
@@ -397,12 +423,27 @@ class TJEngine : public TJBaseEngine {
   void RunBody(const TJStatement* code, TJBodyShape shape, TJValue& result, bool thrownOk);
   class CallFrame;
   void CallForeign(IJFunction* f, TJValueList* args, TJValue& result, int invokeKind);
-  // What a method call on `target` reaches, looked up once for a plain object, an array or a text:
+  // What a method call on `target` reaches, looked up once for a plain object, an array, an object of a
+  // class that reads members by the base rules, or a text:
   // a member (own or the prototype's, in `member`) or a native (in `native`) that can run without a
   // function value or (for a text) a wrapper object. None: the call takes the general way. The
   // site remembers what the prototypes answered.
-  TJObject::TJMethodLookup LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+  TJObject::TJMethodLookup LookupDirect(const TJValue& target, const TJExpr* name, TJValue& member,
                                        TJNativeMethod& native, TJMethodSite* site);
+  // LookupDirect for the method call node `e` (whose site is made), what its site has met before
+  // on a plain object or array answered first.
+  [[gnu::always_inline]] TJObject::TJMethodLookup FindMethod(const TJValue& target, const TJExpr* e, TJValue& member,
+                                                             TJNativeMethod& native) {
+    const TJExpr* name = e->Right;
+    TJObject* object = target.vObject();
+    // The plain class publishes nothing; the Array class publishes its length alone.
+    if (object && !(name->NameFlags & (nfPrototype | nfLengthText)) &&
+        (object->IsPlainObject() || object->IsPlainArray())) {
+      TJObject::TJMethodLookup found = object->QuickMethod(name->MemberName(), member, native, *e->Site);
+      if (found != TJObject::TJMethodLookup::None) return found;
+    }
+    return LookupDirect(target, name, member, native, e->Site.get());
+  }
   // Runs a native that LookupDirect found, with the target's object (or a String object lent to the
   // text) as this.
   void CallDirect(const TJValue& target, std::string_view name, TJNativeMethod method, TJValueList* args,

@@ -198,21 +198,18 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
 }
 
 void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
-  // A plain object's own member, the object read in place from a parameter or `this`: nothing runs
-  // between the read and the copy of the member.
-  const TJObject* holder = nullptr;
+  // The object read in place from `this` or a variable: nothing runs between that read and the copy
+  // of the member.
+  TJObject* holder = nullptr;
   if (e->Left->Code == ecThis) {
-    holder = current_->GetWithObject();
-  } else if (const TJValue* target = ParameterSlot(e->Left)) {
+    holder = ThisObject();
+  } else if (const TJValue* target = VariableSlot(e->Left)) {
     holder = target->vObject();
   }
-  if (holder && holder->IsPlainObject()) {
-    const std::string& name = e->Right->Symbol;
-    if (name != "prototype" && holder->FindStoredMember(name, out)) return;
-  }
+  if (holder && ReadMemberInPlace(holder, e, out)) return;
   TJValue object;
   Eval(e->Left, object);
-  GetMember(object, e->Right->Symbol, out, false);
+  GetMember(object, e, out);
 }
 
 // Every form Eval does not send on itself.
@@ -240,7 +237,7 @@ void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
       return;
     }
     case ecThis:
-      if (TJObject* self = current_->GetWithObject())
+      if (TJObject* self = ThisObject())
         out.SetObject(self);
       else
         out.SetNull();

@@ -1,6 +1,7 @@
 // Calls and indexes, the call of script and foreign functions, and function values (closures,
 // class instances).
 #include <algorithm>
+#include <cassert>
 
 #include "script/core/engine.h"
 #include "script/core/error_table.h"
@@ -65,13 +66,22 @@ void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
     }
   }
   if (!script && e->Items.size() == 1) {
-    // value[key]: the key evaluated on its own, an array's item read without a list.
+    // value[key]: the key evaluated on its own, an array's item or a plain object's member read
+    // without a list.
     TJValue key;
     if (EvalOrThrown(e->Items[0], key)) {
       if (!thrownOk) RaiseThrown();
       return;
     }
     TJObject* object = callee.vObject();
+    if (object && object->IsPlainObject() && key.ValueType() == vtString) {
+      // A plain object's stored member: what GetMember of the key's text finds first (its ReadItem
+      // answers false).
+      if (const TJValue* v = object->StoredMember(TJMemberName::Of(key.vString()), e->Slot)) {
+        out = *v;
+        return;
+      }
+    }
     if (object && object->ReadItem(key, out)) return;
     ArgList args(this);
     args->Items().resize(1);
@@ -133,6 +143,12 @@ void TJEngine::IndexByName(TJObject* object, TJValueList& args, TJValue& out) {
 void TJEngine::IndexStore(const TJValue& target, TJValueList& args, const TJValue& value) {
   if (TJObject* object = target.vObject()) {
     TJKeepAlive keep(object);
+    if (args.Count() == 1 && object->IsPlainObject() && args[0].ValueType() == vtString) {
+      // What PutMember of the key's text does for a plain object.
+      uint32_t anywhere = 0;
+      object->PutPlainMember(TJMemberName::Of(args[0].vString()), value, anywhere);
+      return;
+    }
     if (args.Count() == 1 && object->WriteItem(args[0], value)) return;
     object->PutMember(IndexKey(args), value, true, IndexParam(object, args));
     return;
@@ -153,7 +169,7 @@ void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue member;
   TJNativeMethod native = nullptr;
   if (!e->Site) e->Site = std::make_unique<TJMethodSite>();
-  switch (LookupDirect(object, e->Right->Symbol, member, native, e->Site.get())) {
+  switch (FindMethod(object, e, member, native)) {
     case TJObject::TJMethodLookup::Native: {
       ArgList args(this);
       if (EvalItems(e, *args, thrownOk)) return;
@@ -218,8 +234,9 @@ bool TJEngine::regExpNameTaken() {
   return f && (f->GetFuncType() == ftScript || f->GetFuncType() == ftClass);
 }
 
-TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJExpr* nameNode, TJValue& member,
                                                 TJNativeMethod& native, TJMethodSite* site) {
+  const std::string& name = nameNode->Symbol;
   using Lookup = TJObject::TJMethodLookup;
   TJObject* object = target.vObject();
   bool plain = object && object->IsPlainObject();  // publishes nothing
@@ -229,19 +246,21 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::stri
     // which a script's own function of the class's name makes: the general way then.
     if (target.ValueType() == vtRegExp && regExpNameTaken()) return Lookup::None;
     object = PrimitiveHost(target);
-  } else if (!plain && (!object || !IsExactKnownClass(object, TJKnownClass::Array))) {
+  } else if (!plain && (!object || !(object->IsPlainArray() || object->HasBaseMemberReads()))) {
     return Lookup::None;
   }
-  if (!object || name == "prototype") return Lookup::None;
+  if (!object || (nameNode->NameFlags & nfPrototype)) return Lookup::None;
   if (!plain) {
     const rt::ClassInfo& cls = object->ClassType();
-    if (!cls.properties().empty() && cls.findProperty(name)) return Lookup::None;
+    if (object->MayBePublished(name) && cls.findProperty(name)) return Lookup::None;
+    // FindMethod counts on it.
+    assert(!object->IsPlainArray() || !cls.findProperty(name) || rt::sameText(name, "length"));
   }
   if (primitive) {
-    native = object->FindNative(name, site);
+    native = object->FindNative(nameNode->MemberName(), site);
     return native ? Lookup::Native : Lookup::None;
   }
-  Lookup found = object->LookupMethod(name, member, native, site);
+  Lookup found = object->LookupMethod(nameNode->MemberName(), member, native, site);
   if (found == Lookup::None) ThrowError(jeNameMissing, {name});  // what GetMember raises
   return found;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/core/member_table.h"
 #include "script/core/value.h"
 
 namespace engine {
@@ -127,6 +128,13 @@ constexpr TJRun RunOf(TJExprCode code) {
                               : TJRun::None;
 }
 
+// What a name is among the few that member access treats apart.
+enum : uint8_t {
+  nfPrototype = 1,  // "prototype"
+  nfLength = 2,     // "length"
+  nfLengthText = 4,  // "length" with ASCII case ignored
+};
+
 // One expression node. Which fields a code uses:
 //   binary operators, comma, assignments: Left, Right
 //   unary operators, delete, void, typeof, ++/--, declaring wrapper: Left
@@ -151,6 +159,14 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
+  // The name of a member access or method call as member lookups use it, worked out when that node
+  // is made (its text is Symbol's, which stays as made: nodes never move), and its nf flags.
+  uint8_t NameFlags = 0;
+  TJMemberName Key;
+  const TJMemberName& MemberName() const { return Key; }
+  // Member access, member store and method call: where the member was found last in the table of
+  // the object it was read from (a guess, checked at every use).
+  mutable uint32_t Slot = 0;
   // A name's bit (NameBitOf its Symbol), made when first asked for.
   uint64_t NameBit() const { return nameBit_ ? nameBit_ : (nameBit_ = NameBitOf(Symbol)); }
   mutable uint64_t nameBit_ = 0;

@@ -97,16 +97,12 @@ class TJValue {
   }
   // The old value is released after the new one is in place: its release may free what held `o`.
   TJValue& operator=(const TJValue& o) {
-    if (!IsCounted(type_)) {  // nothing held that must go: the new value straight in
+    if (!IsCounted(type_)) {  // nothing to let go of: a count taken at most
+      o.retain();
       copyBits(o);
-      retain();
       return *this;
     }
-    if (this != &o) {
-      TJValue old(std::move(*this));
-      copyBits(o);
-      retain();
-    }
+    assignOver(o);
     return *this;
   }
   TJValue& operator=(TJValue&& o) noexcept {
@@ -214,7 +210,14 @@ class TJValue {
   static constexpr uint32_t kCountedTypes = (1u << vtString) | (1u << vtObject) | (1u << vtFunction) |
                                             (1u << vtDispatch) | (1u << vtRegExp) | (1u << vtEvent);
   static bool IsCounted(TJValueType t) { return (kCountedTypes >> t) & 1u; }
-  void retain() {
+  // operator= over a value that holds a reference (released last).
+  [[gnu::noinline]] void assignOver(const TJValue& o) {
+    if (this == &o) return;
+    TJValue old(std::move(*this));
+    copyBits(o);
+    retain();
+  }
+  void retain() const {
     if (!IsCounted(type_)) return;
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str) ++u_.str->refs; break;
@@ -363,5 +366,39 @@ void VariantToValue(const rt::Variant& variant, TJBaseEngine* engine, TJValue& v
 void ValueToVariant(const TJValue& value, rt::Variant& variant);
 const char* DispatchKindName(int kind);
 int DispatchInvokeFlags(int kind);
+
+// --- the parts of TJObject that read and write values in place ---
+
+// What a site remembers of this object's class, once the object has no member of the name. A
+// native entry holds unless this object has masked the native. A prototype entry stands for the
+// whole way to the prototype: no native of the name in the class (so none to unmask either), the
+// prototype the class name leads to and its member, none of which changes without a new epoch.
+inline TJObject::TJMethodLookup TJObject::siteLookup(const TJMethodSite& site, TJValue& member,
+                                                     TJNativeMethod& native) const {
+  for (unsigned k = 0; k < site.used; ++k) {
+    const TJMethodSite::Way& way = site.ways[k];
+    if (way.natives != natives_) continue;
+    if (!way.className) {
+      if (isMasked(way.native)) return TJMethodLookup::None;
+      native = way.method;
+      return TJMethodLookup::Native;
+    }
+    if (way.className != name_) continue;
+    if (site.engine != engine_ || disposed_ || prototypeDepth_ >= kMaxPrototypeDepth || *site.epochNow != site.epoch)
+      return TJMethodLookup::None;
+    member.SetFunction(way.function);
+    return TJMethodLookup::Member;
+  }
+  return TJMethodLookup::None;
+}
+
+inline TJObject::TJMethodLookup TJObject::QuickMethod(const TJMemberName& name, TJValue& member,
+                                                      TJNativeMethod& native, TJMethodSite& site) {
+  if (const TJValue* v = members_.Find(name, site.slot)) {
+    member = *v;
+    return TJMethodLookup::Member;
+  }
+  return siteLookup(site, member, native);
+}
 
 }  // namespace engine
