@@ -219,6 +219,10 @@ class TJValue {
   }
   void retain() const {
     if (!IsCounted(type_)) return;
+    if (type_ == vtObject) {
+      u_.obj->IncRef();
+      return;
+    }
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str) ++u_.str->refs; break;
       case vtObject: u_.obj->IncRef(); break;
@@ -230,6 +234,10 @@ class TJValue {
   }
   void release() {
     if (!IsCounted(type_)) return;
+    if (type_ == vtObject) {  // the most common by far
+      u_.obj->DecRef();
+      return;
+    }
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str && --u_.str->refs == 0) TJStringRep::Free(u_.str); break;
       case vtObject: u_.obj->DecRef(); break;
