@@ -23,14 +23,6 @@ bool TJActivation::SelfIsAutomation() {
   return selfKind_ == SelfKind::Automation;
 }
 
-void TJActivation::Close() {
-  if (owner_) owner_->Pop();
-  owner_ = nullptr;
-  code_ = nullptr;
-  ClearForReuse();
-  // The parent and the with-object stay linked (weakly) until the next Open replaces them.
-}
-
 TJActivation::Variable& TJActivation::Push(std::string_view name, const TJValue& value, bool lasting) {
   if (used_ == variables_.size()) Reserve(used_ + 1);
   Variable& v = variables_[used_];
@@ -124,6 +116,15 @@ void TJActivation::DeclareAt(const TJExpr* name, const TJValue& value) {
   Push(name->Symbol, value, true);
 }
 
+TJValue* TJActivation::SlotSearch(const TJExpr* e, uint64_t bit) {
+  TJValue* slot = SlotSearch(e->Symbol, bit, e->Place);
+  if (slot) {
+    const Variable& v = variables_[e->Place];
+    if (!v.owned) e->PlaceName = v.name.data();
+  }
+  return slot;
+}
+
 TJValue* TJActivation::SlotSearch(std::string_view name, uint64_t bit, uint32_t& place) {
   if (!(sketch_ & bit)) return nullptr;
   for (size_t i = 0; i < used_; ++i) {
@@ -192,21 +193,21 @@ void TJActivation::Clear() {
   TJLocalSymbolTable::Clear();
 }
 
-void TJActivation::ClearForReuse() {
-  // Values are released one by one, newest first, the way they came; the names stay for reuse.
-  while (used_ > 0) {
-    TJValue gone = std::move(variables_[--used_].value);
-  }
-  sketch_ = 0;
-  ClearContents();
-}
-
 // ---------------------------------------------------------------------------------------------
 // TJFunctionScope
 
+void TJFunctionScope::Unlink(TJActivation* a) {
+  for (TJActivation* c = newest_; c; c = c->olderCall_) {
+    if (c->olderCall_ == a) {
+      c->olderCall_ = a->olderCall_;
+      return;
+    }
+  }
+}
+
 TJActivation* TJFunctionScope::NewestFor(TJLocalSymbolTable* caller) const {
-  if (active_.empty()) return nullptr;
-  TJActivation* newest = active_.back();
+  TJActivation* newest = newest_;
+  if (!newest) return nullptr;
   if (caller == newest) return nullptr;
   if (auto* call = dynamic_cast<TJActivation*>(caller); call && call->Owner() == this) return nullptr;
   return newest;
@@ -229,7 +230,7 @@ bool TJFunctionScope::SetExisting(TJLocalSymbolTable* caller, std::string_view n
 }
 
 void TJFunctionScope::Clear() {
-  active_.clear();
+  newest_ = nullptr;
   TJLocalSymbolTable::Clear();
 }
 
@@ -240,6 +241,7 @@ TJScopes::~TJScopes() { Clear(); }
 
 void TJScopes::Grow() {
   pool_.push_back(std::make_unique<TJActivation>());
+  poolSize_ = pool_.size();
   trim_.Trimmed();
 }
 
@@ -256,6 +258,7 @@ void TJScopes::ReleaseOutOfOrder(TJActivation* a) {
 
 void TJScopes::Trim() {
   pool_.resize(inUse_ + kPoolLimit);
+  poolSize_ = pool_.size();
   trim_.Trimmed();
 }
 

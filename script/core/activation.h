@@ -43,7 +43,7 @@ class TJActivation : public TJLocalSymbolTable {
   [[gnu::always_inline]] inline void Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                          TJLocalSymbolTable* captured);
   // Ends the call: variables, children and the with-object go; the activation may be reused.
-  void Close();
+  inline void Close();
   TJFunctionScope* Owner() const { return owner_; }
   const TJStatement* Code() const { return code_; }
   void SetSelf(TJObject* self) {
@@ -87,14 +87,23 @@ class TJActivation : public TJLocalSymbolTable {
   }
   // The same for a name node (whose bit is known).
   TJValue* SlotAt(const TJExpr* e) {
-    if (e->Place < used_ && SameName(variables_[e->Place].name, e->Symbol)) return &variables_[e->Place].value;
+    if (TJValue* slot = SlotIfAt(e)) return slot;
     uint64_t bit = e->NameBit();
     if (!(sketch_ & bit)) return nullptr;
-    return SlotSearch(e->Symbol, bit, e->Place);
+    return SlotSearch(e, bit);
   }
   // The slot at `place` when it holds the name; null otherwise (no search).
   TJValue* SlotIfAt(std::string_view name, uint32_t place) {
     return place < used_ && SameName(variables_[place].name, name) ? &variables_[place].value : nullptr;
+  }
+  // The same for a name node at its Place, the name's text known by its address when it can be.
+  TJValue* SlotIfAt(const TJExpr* e) {
+    if (e->Place >= used_) return nullptr;
+    Variable& v = variables_[e->Place];
+    if (v.name.data() == e->PlaceName) return &v.value;
+    if (!SameName(v.name, e->Symbol)) return nullptr;
+    if (!v.owned) e->PlaceName = v.name.data();
+    return &v.value;
   }
   // True when no with-object takes the name before the scopes beyond: there is none, or it lacks
   // the name and is no automation object (which is asked for every name).
@@ -110,8 +119,15 @@ class TJActivation : public TJLocalSymbolTable {
   bool Find(TJLocalSymbolTable* caller, std::string_view name, TJValue& value) override;
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
-  // Clear, keeping the with-object link and the names for the next call.
-  void ClearForReuse();
+  // Clear, keeping the with-object link and the names for the next call. Values are released one
+  // by one, newest first, the way they came.
+  void ClearForReuse() {
+    while (used_ > 0) {
+      TJValue gone = std::move(variables_[--used_].value);  // the slot is empty before what it held goes
+    }
+    sketch_ = 0;
+    ClearContents();
+  }
 
   // The variables and the with object of this scope alone.
   bool FindHere(std::string_view name, TJValue& value);
@@ -140,6 +156,7 @@ class TJActivation : public TJLocalSymbolTable {
   // it, not at every call.
   bool SelfIsAutomation();
   [[gnu::noinline]] TJValue* SlotSearch(std::string_view name, uint64_t bit, uint32_t& place);
+  [[gnu::noinline]] TJValue* SlotSearch(const TJExpr* e, uint64_t bit);
   std::vector<Variable> variables_;
   size_t used_ = 0;
   // The bits (NameBitOf) of the names of the variables: a name whose bit is missing is surely not
@@ -154,6 +171,8 @@ class TJActivation : public TJLocalSymbolTable {
   uint64_t preparedSketch_ = 0;
   static constexpr uint64_t kNotPrepared = ~uint64_t(0);
   TJFunctionScope* owner_ = nullptr;
+  TJActivation* olderCall_ = nullptr;  // the owner's running call begun before this one
+  friend class TJFunctionScope;
   const TJStatement* code_ = nullptr;
   bool parametersFirst_ = false;
   enum class SelfKind : uint8_t { Unknown, Plain, Automation };
@@ -169,14 +188,36 @@ class TJFunctionScope : public TJFunctionSymbolTable {
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
 
-  void Push(TJActivation* a) { active_.push_back(a); }
-  void Pop() { active_.pop_back(); }
+  // The running calls, newest first, linked through the activations.
+  inline void Push(TJActivation* a);
+  inline void Pop(TJActivation* a);
 
  private:
   // The newest running call, when the lookup comes from outside the body.
   TJActivation* NewestFor(TJLocalSymbolTable* caller) const;
-  std::vector<TJActivation*> active_;
+  [[gnu::noinline]] void Unlink(TJActivation* a);
+  TJActivation* newest_ = nullptr;
 };
+
+inline void TJFunctionScope::Push(TJActivation* a) {
+  a->olderCall_ = newest_;
+  newest_ = a;
+}
+
+inline void TJFunctionScope::Pop(TJActivation* a) {
+  if (newest_ == a)
+    newest_ = a->olderCall_;
+  else
+    Unlink(a);
+}
+
+inline void TJActivation::Close() {
+  if (owner_) owner_->Pop(this);
+  owner_ = nullptr;
+  code_ = nullptr;
+  ClearForReuse();
+  // The parent and the with-object stay linked (weakly) until the next Open replaces them.
+}
 
 inline void TJActivation::Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                TJLocalSymbolTable* captured) {
@@ -210,7 +251,7 @@ class TJScopes {
   ~TJScopes();
 
   TJActivation* Acquire() {
-    if (inUse_ == pool_.size())
+    if (inUse_ == poolSize_)
       Grow();
     else
       trim_.Reused();
@@ -222,7 +263,7 @@ class TJScopes {
     a->Close();
     if (pool_[inUse_ - 1].get() != a) return ReleaseOutOfOrder(a);
     --inUse_;
-    if (trim_.Due(pool_.size(), inUse_, kPoolLimit)) Trim();
+    if (trim_.Due(poolSize_, inUse_, kPoolLimit)) Trim();
   }
   size_t PoolSize() const { return pool_.size(); }
 
@@ -245,6 +286,7 @@ class TJScopes {
   TJRootSymbolTable& root_;
   TJPoolTrim trim_;
   std::vector<std::unique_ptr<TJActivation>> pool_;  // the first inUse_ serve running calls
+  size_t poolSize_ = 0;                              // pool_.size()
   size_t inUse_ = 0;
   TJPointerMap<TJStatement, TJFunctionScope> tables_;
 };

@@ -302,6 +302,8 @@ class TJEngine : public TJBaseEngine {
   }
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
+  // The truth of a comparison (< to !==) that is no run of operators.
+  [[gnu::noinline]] bool Comparison(const TJExpr* e);
   // A constant's value or a parameter's slot (see ParameterSlot), read without evaluating; null for
   // anything else.
   const TJValue* DirectOperand(const TJExpr* e) const {
@@ -309,8 +311,21 @@ class TJEngine : public TJBaseEngine {
   }
   // A parameter read in its own function's body, outside any with: its slot; null otherwise.
   const TJValue* ParameterSlot(const TJExpr* e) const {
-    if (e->Code == ecIdentifier && e->Owner == parameters_) return &activation_->ParameterValue(e->Parameter);
+    // Only a name node has an Owner.
+    if (e->Owner == parameters_) return &activation_->ParameterValue(e->Parameter);
     return nullptr;
+  }
+  // EvalOrThrown of an argument, a constant or a parameter copied without a dispatch.
+  [[gnu::always_inline]] bool EvalArgument(const TJExpr* e, TJValue& out) {
+    if (e->Code == ecConstant) {
+      out = e->Value;
+      return false;
+    }
+    if (const TJValue* parameter = ParameterSlot(e)) {
+      out = *parameter;
+      return false;
+    }
+    return EvalOrThrown(e, out);
   }
   // The module variable a name stands for (read from a function body, whose own variables lack
   // it, or from the module's own code), when the name was found there before and nothing on the way
@@ -405,7 +420,7 @@ class TJEngine : public TJBaseEngine {
   template <class Fill>
   void CallFilled(const TJValue& function, size_t count, const Fill& fill, TJValue& result, TJObject* self);
   // Runs the body of the function `code` in the current scope; its return value into `result`.
-  void RunBody(const TJStatement* code, TJValue& result, bool thrownOk);
+  void RunBody(const TJStatement* code, TJBodyShape shape, TJValue& result, bool thrownOk);
   class CallFrame;
   void CallForeign(IJFunction* f, TJValueList* args, TJValue& result, int invokeKind);
   // What a method call on `target` reaches, looked up once for a plain object, an array, an object of a

@@ -166,7 +166,7 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
           out = activation_->ParameterValue(e->Parameter);
           return;
         }
-        if (const TJValue* own = activation_->SlotIfAt(e->Symbol, e->Place)) {
+        if (const TJValue* own = activation_->SlotIfAt(e)) {
           out = *own;
           return;
         }
@@ -336,9 +336,39 @@ bool TJEngine::Condition(const TJExpr* e) {
       if (const TJValue* left = DirectOperand(e->Left); left && FastInPlace(e->Code, *left, *right, answer))
         return answer.vBool();
     }
+    if (e->RunLength < kOperatorLoop) return Comparison(e);
   }
   TJValue scratch;
   return Truth(Operand(e, scratch));
+}
+
+// The comparison as EvalBinaryInGeneral makes it, its answer taken as it is.
+bool TJEngine::Comparison(const TJExpr* e) {
+  TJValue rightScratch;
+  const TJValue* right = &rightScratch;
+  if (e->Right->Code == ecConstant)
+    right = &e->Right->Value;
+  else
+    Eval(e->Right, rightScratch);
+  TJValue leftScratch;
+  const TJValue* left;
+  bool inPlace = false;
+  if (e->Left->Code == ecConstant) {
+    left = &e->Left->Value;
+  } else if ((left = ParameterSlot(e->Left))) {
+    inPlace = true;
+  } else {
+    Eval(e->Left, leftScratch);
+    left = &leftScratch;
+  }
+  TJValue answer;
+  if (FastInPlace(e->Code, *left, *right, answer)) return answer.vBool();
+  if (inPlace) {
+    leftScratch = *left;  // the general routine may run script code that assigns the parameter
+    left = &leftScratch;
+  }
+  CalcLogical(e->Code, *left, *right, answer);
+  return Truth(answer);
 }
 
 void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
@@ -453,7 +483,7 @@ bool TJEngine::EvalItems(const TJExpr* e, TJValueList& list, bool thrownOk) {
   if (items.size() != n) items.resize(n);
   // Last to first, each into its own place.
   for (size_t i = n; i-- > 0;) {
-    if (EvalOrThrown(e->Items[i], items[i])) {
+    if (EvalArgument(e->Items[i], items[i])) {
       if (!thrownOk) RaiseThrown();
       return true;
     }

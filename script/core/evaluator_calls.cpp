@@ -343,17 +343,18 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
 }
 
 // Inlined into both ways of a call: a call level costs less stack and time.
-[[gnu::always_inline]] inline void TJEngine::RunBody(const TJStatement* code, TJValue& result, bool thrownOk) {
+[[gnu::always_inline]] inline void TJEngine::RunBody(const TJStatement* code, TJBodyShape shape, TJValue& result,
+                                                     bool thrownOk) {
   // A body block opens no scope of its own: its statements run directly (as a step of its own
   // while a step hook counts statements).
-  const TJStatement* body = code->Second;
-  if (!OnStep && body && body->Kind == skBlock && !body->Next) body = body->First;
   // A call that ends well leaves the caller's statement as the line an error reports; a throw
   // keeps the callee's.
   int32_t callerLine = CurrentLine;
-  if (body && body->Kind == skReturn && !body->Next && !OnStep) {
+  bool stepping = bool(OnStep);
+  if (shape.returnOnly && !stepping) {
     // A body that only returns a value: the value straight into the result, as the return
     // statement would hand it over.
+    const TJStatement* body = shape.start;
     CurrentLine = body->Line;
     if (!body->Expr) {
       result.Clear();
@@ -367,7 +368,7 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
     CurrentLine = callerLine;
     return;
   }
-  Flow flow = Exec(body, 0, nullptr);
+  Flow flow = Exec(stepping ? code->Second : shape.start, 0, nullptr);
   if (flow == Flow::Throw) {
     result.Clear();
     if (!thrownOk) RaiseThrown();
@@ -469,7 +470,7 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
     }
     scope->Declare("arguments", array);
   }
-  RunBody(code, result, thrownOk);
+  RunBody(code, BodyShapeOf(code), result, thrownOk);
 }
 
 bool TJEngine::BindsByPlace(TJFunctionImpl* f) const {
@@ -493,7 +494,7 @@ bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill,
   for (size_t i = 0; i < n; ++i) fill(i, scope->ParameterSlot(i));
   scope->Open(parent, data.Code, self, nullptr);
   CallGuard guard(this, scope);
-  RunBody(data.Code, result, false);
+  RunBody(data.Code, {data.BodyStart, data.ReturnOnly}, result, false);
   return true;
 }
 
@@ -520,7 +521,7 @@ bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& resul
   if (!parent) ThrowError(jeFunctionGone, {data.Name});
   scope->Open(parent, data.Code, self, nullptr);
   CallGuard guard(this, scope);
-  RunBody(data.Code, result, thrownOk);
+  RunBody(data.Code, {data.BodyStart, data.ReturnOnly}, result, thrownOk);
   return true;
 }
 

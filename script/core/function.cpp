@@ -42,6 +42,9 @@ void TJFunctionImpl::SetParameter(const TJStatement* parameter) {
 }
 
 void TJFunctionImpl::UpdatePlaceCall() {
+  TJBodyShape shape = BodyShapeOf(data_.Code);
+  data_.BodyStart = shape.start;
+  data_.ReturnOnly = shape.returnOnly;
   placeCall_ = data_.FuncType == ftScript && data_.CallType == ctPlain && data_.DistinctParameters && data_.Code &&
                !(data_.Code->Flags & sfUsesArguments);
 }
@@ -63,6 +66,12 @@ void TJFunctionImpl::Assign(IJFunction* other) {
 }
 
 IJFunction* NewFunction() { return new TJFunctionImpl; }
+
+TJBodyShape BodyShapeOf(const TJStatement* code) {
+  const TJStatement* body = code ? code->Second : nullptr;
+  if (body && body->Kind == skBlock && !body->Next) body = body->First;
+  return {body, body && body->Kind == skReturn && !body->Next};
+}
 
 void CallNative(IJFunction* function, TJValueList* args, TJValue& result) {
   result.Clear();

@@ -53,6 +53,10 @@ struct TJFunctionData {
   TDynaDeclare DynaDeclare;
   TJNativeMethod Method = nullptr;         // a native: the method of the bound object
   const TJStatement* Code = nullptr;       // a script function or class: its statement
+  // A script function: the statements of its body (a lone block's own when the body is one), and
+  // whether they are a single return.
+  const TJStatement* BodyStart = nullptr;
+  bool ReturnOnly = false;
   std::shared_ptr<void> Tree;              // keeps the tree of a code string's function alive
 };
 
@@ -158,6 +162,14 @@ class TJFunctionImpl final : public IJFunction {
 
 // A fresh function value implementation (count 0 until a value holds it).
 IJFunction* NewFunction();
+
+// The statements a script function's body runs (those of a lone body block), and whether they
+// are one return statement.
+struct TJBodyShape {
+  const TJStatement* start;
+  bool returnOnly;
+};
+TJBodyShape BodyShapeOf(const TJStatement* code);
 
 // Calls a native function value: the bound object stays alive for the call. A native whose object
 // is gone raises "ECallError".

@@ -189,6 +189,12 @@ struct TJExpr {
   // Where the name was last found among the variables of a call (kept by the interpreter; checked
   // at every use).
   mutable uint32_t Place = 0;
+  // The text of the variable's name at Place when it was last found there, if that text lies in
+  // the syntax tree (the declaration's name node): while the variable at Place has its name at
+  // the same address, it is the same name, read without comparing. (The tree of a running
+  // function lives, and every name a call's variable reads in place comes from that tree.)
+  mutable const char* PlaceName = kNoPlaceName;
+  static constexpr const char* kNoPlaceName = "";
   // A method call's memory of its prototype members (made when first needed).
   mutable std::unique_ptr<TJMethodSite> Site;
 };

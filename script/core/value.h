@@ -106,11 +106,15 @@ class TJValue {
     return *this;
   }
   TJValue& operator=(TJValue&& o) noexcept {
-    if (this != &o) {
-      TJValue old(std::move(*this));
+    if (this == &o) return *this;
+    if (!IsCounted(type_)) {
       copyBits(o);
       o.zeroBits();
+      return *this;
     }
+    TJValue old(std::move(*this));
+    copyBits(o);
+    o.zeroBits();
     return *this;
   }
   ~TJValue() { release(); }
