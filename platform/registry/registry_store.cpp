@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +185,11 @@ class Db {
   int changes() const { return sqlite3_changes(db_); }
   int64_t lastRow() const { return sqlite3_last_insert_rowid(db_); }
   bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+  // Whether the file opened is no longer at its path (removed, or replaced by another).
+  bool moved() {
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+  }
   int version() {
     auto s = (*this)("PRAGMA user_version");
     return s.step() ? int(s.integer(0)) : 0;
@@ -315,18 +318,20 @@ struct StoreFiles {
   }
 };
 
-// `path` as an SQLite file URI.
+// `path` as an SQLite file URI: the bytes its reading takes as an escape, a query or a fragment
+// written %XX, and an absolute path after an empty authority, so that one beginning with "//"
+// names no host.
 std::string fileUri(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-      uri += char(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    }
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (char c : path) {
+    if (c == '%')
+      uri += "%25";
+    else if (c == '?')
+      uri += "%3F";
+    else if (c == '#')
+      uri += "%23";
+    else
+      uri += c;
   }
   return uri;
 }
@@ -342,10 +347,15 @@ std::string fileUri(const std::string& path) {
 //   which makes no file beside it), or the old text store read into memory; the files must not
 //   change at all.
 // Both are checked after every read and opened anew when the files changed.
+// SQLite keeps the locks a process holds on a file in memory that a fork copies: a child must
+// neither use nor close a connection its parent opened, and one it opened itself to the same file
+// would believe it holds the parent's locks while holding none (the parent, closing, could delete
+// the log under it and lose what it wrote). A child of a fork is refused a store that was open.
 class TRegistryStore::Link {
  public:
   explicit Link(std::string path) : path_(std::move(path)), pid_(::getpid()) {}
   ~Link() {
+    if (pid_ != ::getpid()) (void)db_.release();  // the parent's, as above
     Table& table = Table::Get();
     std::lock_guard lock(table.mutex);
     auto it = table.links.find(path_);
@@ -359,7 +369,7 @@ class TRegistryStore::Link {
     std::lock_guard lock(table.mutex);
     std::weak_ptr<Link>& slot = table.links[path];
     std::shared_ptr<Link> link = slot.lock();
-    if (!link || link->pid_ != ::getpid()) {
+    if (!link) {
       link = std::make_shared<Link>(path);
       slot = link;
     }
@@ -378,7 +388,7 @@ class TRegistryStore::Link {
 
   // The connection for reading; null when there is nothing to read yet (nothing is made then).
   Db* forReading() {
-    adopt();
+    checkProcess();
     if (db_) return db_.get();
     if (!exists()) return nullptr;
     seen_.reset();
@@ -393,7 +403,8 @@ class TRegistryStore::Link {
   // The connection for a change, made as needed; ERegistryReadOnly when the process may only read
   // the store.
   Db& forWriting() {
-    adopt();
+    checkProcess();
+    dropIfMoved();
     if (db_ && access_ != Access::Write) db_.reset();  // it may be writable by now
     if (!db_) {
       seen_.reset();
@@ -406,6 +417,15 @@ class TRegistryStore::Link {
     return *db_;
   }
 
+  // A connection for writing whose database was removed or replaced (its folder deleted, say)
+  // would go on with the removed file, where nobody finds what it writes: before each change, and
+  // as a store object is made, it is closed then, and the store at the path opened (or made)
+  // anew. (Until then, the objects held read the removed file, as a connection of their own
+  // would.) A read-only access checks its files itself.
+  void dropIfMoved() {
+    if (pid_ == ::getpid() && db_ && access_ == Access::Write && db_->moved()) db_.reset();
+  }
+
   ERegistryReadOnly ReadOnly() const { return ERegistryReadOnly("the registry store " + path_ + " can only be read"); }
 
   // After a read, or a failure to open for one: false when the files of a read-only access changed
@@ -413,8 +433,10 @@ class TRegistryStore::Link {
   // the next read opens the store anew.
   bool stillCurrent() {
     if (access_ == Access::Write || !seen_) return true;
-    StoreFiles now(path_);
-    if (access_ == Access::Read ? now.wal.sameFile(seen_->wal) && now.shm.sameFile(seen_->shm) : now == *seen_)
+    // Beside a writer's log only the log and its index must be the same files: two looks, not four.
+    if (access_ == Access::Read ? FileState(path_ + "-wal").sameFile(seen_->wal) &&
+                                      FileState(path_ + "-shm").sameFile(seen_->shm)
+                                : StoreFiles(path_) == *seen_)
       return true;
     db_.reset();
     seen_.reset();
@@ -434,12 +456,17 @@ class TRegistryStore::Link {
     }
   };
 
-  // A connection opened before a fork belongs to the parent: the child neither uses nor closes it
-  // (closing would disturb the parent's locks), and opens its own.
-  void adopt() {
-    if (pid_ == ::getpid()) return;
-    (void)db_.release();
-    pid_ = ::getpid();
+  // In the child of a fork, a connection opened before it is left to the parent (never closed
+  // here), and the store is refused from then on.
+  void checkProcess() {
+    if (pid_ != ::getpid()) {
+      pid_ = ::getpid();
+      if (db_) {
+        (void)db_.release();
+        forked_ = true;
+      }
+    }
+    if (forked_) throw ERegistryError("cannot use " + path_ + " in a process forked while it was open");
   }
 
   // Opens for reading and writing, making the folder, the database and the schema as needed
@@ -530,7 +557,9 @@ class TRegistryStore::Link {
   }
 
   std::string path_;
-  std::atomic<pid_t> pid_;
+  // The process the connection belongs to, and whether one was open when it was forked.
+  pid_t pid_;
+  bool forked_ = false;
   std::unique_ptr<Db> db_;
   Access access_ = Access::Write;
   // The files when a snapshot was opened.
@@ -538,7 +567,10 @@ class TRegistryStore::Link {
 };
 
 TRegistryStore::TRegistryStore(std::string path)
-    : path_(path.empty() ? DefaultPath() : std::move(path)), link_(Link::For(path_)) {}
+    : path_(path.empty() ? DefaultPath() : std::move(path)), link_(Link::For(path_)) {
+  std::lock_guard lock(link_->mutex);
+  link_->dropIfMoved();
+}
 
 std::string TRegistryStore::DefaultPath() {
   std::string base;

@@ -23,7 +23,11 @@
 // into memory. Every change to such a store fails with ERegistryReadOnly, and nothing changes.
 //
 // All the stores of one path in a process share one connection (three file descriptors), opened
-// by the first operation and closed when the last of them goes: a process may hold any number.
+// by the first operation and closed when the last of them goes: a process may hold any number. A
+// store removed while that connection is open (its folder deleted) is opened anew, made as needed,
+// by the next change or store object, so that nothing is written into the removed file. The
+// child of a fork made while that connection was open cannot use the store (ERegistryError): its
+// own connection would not hold the locks that keep other processes from losing its changes.
 #pragma once
 
 #include <cstdint>

@@ -23,27 +23,37 @@ bool TJActivation::SelfIsAutomation() {
   return selfKind_ == SelfKind::Automation;
 }
 
-void TJActivation::Close() {
-  if (owner_) owner_->Pop();
-  owner_ = nullptr;
-  code_ = nullptr;
-  ClearForReuse();
-  // The parent and the with-object stay linked (weakly) until the next Open replaces them.
-}
-
-TJActivation::Variable& TJActivation::Push(std::string_view name, const TJValue& value) {
-  if (used_ == variables_.size()) return Grow(name, value);
+TJActivation::Variable& TJActivation::Push(std::string_view name, const TJValue& value, bool lasting) {
+  if (used_ == variables_.size()) Reserve(used_ + 1);
   Variable& v = variables_[used_];
-  if (!SameName(v.name, name)) v.name.assign(name);
+  if (lasting) {
+    v.name = name;
+    v.owned = false;
+  } else {
+    v.own.assign(name);
+    v.name = v.own;
+    v.owned = true;
+  }
+  if (used_ < preparedCount_) preparedFreed_ = kNotPrepared;  // a parameter's name went
   ++used_;
+  sketch_ |= NameBitOf(name);
   v.value = value;
   return v;
+}
+
+void TJActivation::Reserve(size_t count) {
+  if (count <= variables_.size()) return;
+  variables_.resize(std::max(count, variables_.size() * 2));
+  for (Variable& v : variables_)
+    if (v.owned) v.name = v.own;
 }
 
 void TJActivation::BindParameters(const TJStatement* first, TJValueList* args, int32_t count, bool distinct,
                                   bool take) {
   if (!distinct || used_ != 0) return DeclareParameters(first, args, count);
-  size_t n = std::min(PrepareParameters(first), size_t(std::max(count, 0)));
+  size_t parameters = 0;
+  for (const TJStatement* p = first; p; p = p->Next) ++parameters;
+  size_t n = std::min(PrepareParameters(first, parameters), size_t(std::max(count, 0)));
   TJValue* items = n ? args->Items().data() : nullptr;
   for (size_t i = 0; i < n; ++i) {
     if (take)
@@ -53,9 +63,20 @@ void TJActivation::BindParameters(const TJStatement* first, TJValueList* args, i
   }
 }
 
-void TJActivation::Rename(size_t place, const TJStatement* p) {
-  if (place == variables_.size()) variables_.emplace_back();
-  variables_[place].name.assign(p->Expr->Symbol);
+void TJActivation::Prepare(const TJStatement* first, size_t count) {
+  Reserve(count);
+  size_t place = 0;
+  uint64_t sketch = 0;
+  for (const TJStatement* p = first; p; p = p->Next, ++place) {
+    Variable& v = variables_[place];
+    v.name = p->Expr->Symbol;
+    v.owned = false;
+    sketch |= p->Expr->NameBit();
+  }
+  preparedFor_ = first;
+  preparedFreed_ = TJStatementFactory::FreedStores();
+  preparedCount_ = place;
+  preparedSketch_ = sketch;
 }
 
 void TJActivation::DeclareParameters(const TJStatement* first, const TJValueList* args, int32_t count) {
@@ -67,11 +88,6 @@ void TJActivation::DeclareParameters(const TJStatement* first, const TJValueList
     else
       Declare(p->Expr->Symbol, TJValue());
   }
-}
-
-TJActivation::Variable& TJActivation::Grow(std::string_view name, const TJValue& value) {
-  variables_.push_back(Variable{std::string(name), value});
-  return variables_[used_++];
 }
 
 void TJActivation::Declare(std::string_view name, const TJValue& value) {
@@ -91,8 +107,26 @@ void TJActivation::DeclareAt(std::string_view name, uint32_t& place, const TJVal
   Push(name, value);
 }
 
-TJValue* TJActivation::SlotSearch(std::string_view name, uint32_t& place) {
-  if (!MayHave(name)) return nullptr;
+void TJActivation::DeclareAt(const TJExpr* name, const TJValue& value) {
+  if (TJValue* slot = SlotAt(name)) {
+    *slot = value;
+    return;
+  }
+  name->Place = uint32_t(used_);
+  Push(name->Symbol, value, true);
+}
+
+TJValue* TJActivation::SlotSearch(const TJExpr* e, uint64_t bit) {
+  TJValue* slot = SlotSearch(e->Symbol, bit, e->Place);
+  if (slot) {
+    const Variable& v = variables_[e->Place];
+    if (!v.owned) e->PlaceName = v.name.data();
+  }
+  return slot;
+}
+
+TJValue* TJActivation::SlotSearch(std::string_view name, uint64_t bit, uint32_t& place) {
+  if (!(sketch_ & bit)) return nullptr;
   for (size_t i = 0; i < used_; ++i) {
     if (SameName(variables_[i].name, name)) {
       place = uint32_t(i);
@@ -100,21 +134,6 @@ TJValue* TJActivation::SlotSearch(std::string_view name, uint32_t& place) {
     }
   }
   return nullptr;
-}
-
-// Names are short and often one letter: the first, middle and last characters and the length
-// spread them over the 64 bits (one-letter names each take a bit of their own).
-uint64_t TJActivation::NameBit(std::string_view name) {
-  size_t n = name.size();
-  if (n == 0) return 1;
-  auto c = [&](size_t i) { return uint32_t(uint8_t(name[i])); };
-  uint32_t h = c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + uint32_t(n) * 7;
-  return uint64_t(1) << (h & 63);
-}
-
-bool TJActivation::MayHave(std::string_view name) {
-  for (; sketched_ < used_; ++sketched_) sketch_ |= NameBit(variables_[sketched_].name);
-  return sketch_ & NameBit(name);
 }
 
 void TJActivation::CopyInto(TJLocalSymbolTable* table) const {
@@ -174,22 +193,21 @@ void TJActivation::Clear() {
   TJLocalSymbolTable::Clear();
 }
 
-void TJActivation::ClearForReuse() {
-  // Values are released one by one, newest first, the way they came; the names stay for reuse.
-  while (used_ > 0) {
-    TJValue gone = std::move(variables_[--used_].value);
-  }
-  sketch_ = 0;
-  sketched_ = 0;
-  ClearContents();
-}
-
 // ---------------------------------------------------------------------------------------------
 // TJFunctionScope
 
+void TJFunctionScope::Unlink(TJActivation* a) {
+  for (TJActivation* c = newest_; c; c = c->olderCall_) {
+    if (c->olderCall_ == a) {
+      c->olderCall_ = a->olderCall_;
+      return;
+    }
+  }
+}
+
 TJActivation* TJFunctionScope::NewestFor(TJLocalSymbolTable* caller) const {
-  if (active_.empty()) return nullptr;
-  TJActivation* newest = active_.back();
+  TJActivation* newest = newest_;
+  if (!newest) return nullptr;
   if (caller == newest) return nullptr;
   if (auto* call = dynamic_cast<TJActivation*>(caller); call && call->Owner() == this) return nullptr;
   return newest;
@@ -212,7 +230,7 @@ bool TJFunctionScope::SetExisting(TJLocalSymbolTable* caller, std::string_view n
 }
 
 void TJFunctionScope::Clear() {
-  active_.clear();
+  newest_ = nullptr;
   TJLocalSymbolTable::Clear();
 }
 
@@ -223,6 +241,7 @@ TJScopes::~TJScopes() { Clear(); }
 
 void TJScopes::Grow() {
   pool_.push_back(std::make_unique<TJActivation>());
+  poolSize_ = pool_.size();
   trim_.Trimmed();
 }
 
@@ -239,6 +258,7 @@ void TJScopes::ReleaseOutOfOrder(TJActivation* a) {
 
 void TJScopes::Trim() {
   pool_.resize(inUse_ + kPoolLimit);
+  poolSize_ = pool_.size();
   trim_.Trimmed();
 }
 

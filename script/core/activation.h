@@ -23,7 +23,7 @@ namespace engine {
 class TJFunctionScope;
 
 // Variable names are short: compared in place, the first character before the rest.
-inline bool SameName(const std::string& a, std::string_view b) {
+inline bool SameName(std::string_view a, std::string_view b) {
   size_t n = a.size();
   if (n != b.size()) return false;
   if (n == 0) return true;
@@ -43,7 +43,7 @@ class TJActivation : public TJLocalSymbolTable {
   [[gnu::always_inline]] inline void Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                          TJLocalSymbolTable* captured);
   // Ends the call: variables, children and the with-object go; the activation may be reused.
-  void Close();
+  inline void Close();
   TJFunctionScope* Owner() const { return owner_; }
   const TJStatement* Code() const { return code_; }
   void SetSelf(TJObject* self) {
@@ -60,19 +60,17 @@ class TJActivation : public TJLocalSymbolTable {
   void Declare(std::string_view name, const TJValue& value);
   // Declares the parameters (the declaration chain from `first`) with the first `count`
   // arguments, undefined for the rest. Parameters whose names are `distinct` take the first
-  // entries by place, keeping the names an earlier call left there; with `take` the arguments are
-  // moved out of `args` instead of copied.
+  // entries by place; with `take` the arguments are moved out of `args` instead of copied.
   void BindParameters(const TJStatement* first, TJValueList* args, int32_t count, bool distinct, bool take);
   // Before Open, in a fresh activation: the parameters (whose names are distinct) as its first
   // variables, all undefined, for a call to evaluate its arguments straight into; their count.
-  size_t PrepareParameters(const TJStatement* first) {
-    // Each parameter is the entry at its place; the entries past used_ hold undefined.
-    size_t place = 0;
-    for (const TJStatement* p = first; p; p = p->Next, ++place) {
-      if (place == variables_.size() || !SameName(variables_[place].name, p->Expr->Symbol)) Rename(place, p);
-    }
-    used_ = place;
-    return place;
+  // An activation that last served the same parameters has their names in place already. The
+  // names are read where the function's tree holds them, which lives as long as the call.
+  size_t PrepareParameters(const TJStatement* first, size_t count) {
+    if (first != preparedFor_ || preparedFreed_ != TJStatementFactory::FreedStores()) Prepare(first, count);
+    used_ = preparedCount_;
+    sketch_ = preparedSketch_;
+    return used_;
   }
   TJValue& ParameterSlot(size_t index) { return variables_[index].value; }
   // The variable's own slot, or null.
@@ -85,25 +83,51 @@ class TJActivation : public TJLocalSymbolTable {
   // updated when found elsewhere); null when this scope has no variable of the name.
   TJValue* SlotAt(std::string_view name, uint32_t& place) {
     if (place < used_ && SameName(variables_[place].name, name)) return &variables_[place].value;
-    return SlotSearch(name, place);
+    return SlotSearch(name, NameBitOf(name), place);
+  }
+  // The same for a name node (whose bit is known).
+  TJValue* SlotAt(const TJExpr* e) {
+    if (TJValue* slot = SlotIfAt(e)) return slot;
+    uint64_t bit = e->NameBit();
+    if (!(sketch_ & bit)) return nullptr;
+    return SlotSearch(e, bit);
   }
   // The slot at `place` when it holds the name; null otherwise (no search).
   TJValue* SlotIfAt(std::string_view name, uint32_t place) {
     return place < used_ && SameName(variables_[place].name, name) ? &variables_[place].value : nullptr;
+  }
+  // The same for a name node at its Place, the name's text known by its address when it can be.
+  TJValue* SlotIfAt(const TJExpr* e) {
+    if (e->Place >= used_) return nullptr;
+    Variable& v = variables_[e->Place];
+    if (v.name.data() == e->PlaceName) return &v.value;
+    if (!SameName(v.name, e->Symbol)) return nullptr;
+    if (!v.owned) e->PlaceName = v.name.data();
+    return &v.value;
   }
   // True when no with-object takes the name before the scopes beyond: there is none, or it lacks
   // the name and is no automation object (which is asked for every name).
   bool WithObjectLacks(std::string_view name);
   // Declare, with the place remembered as for SlotAt.
   void DeclareAt(std::string_view name, uint32_t& place, const TJValue& value);
+  // The same for a name node of the running function's tree (whose text the variable may read
+  // in place, as long as the call lasts).
+  void DeclareAt(const TJExpr* name, const TJValue& value);
   // Every own variable into `table` where the name is new there.
   void CopyInto(TJLocalSymbolTable* table) const;
 
   bool Find(TJLocalSymbolTable* caller, std::string_view name, TJValue& value) override;
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
-  // Clear, keeping the with-object link and the names for the next call.
-  void ClearForReuse();
+  // Clear, keeping the with-object link and the names for the next call. Values are released one
+  // by one, newest first, the way they came.
+  void ClearForReuse() {
+    while (used_ > 0) {
+      TJValue gone = std::move(variables_[--used_].value);  // the slot is empty before what it held goes
+    }
+    sketch_ = 0;
+    ClearContents();
+  }
 
   // The variables and the with object of this scope alone.
   bool FindHere(std::string_view name, TJValue& value);
@@ -111,33 +135,44 @@ class TJActivation : public TJLocalSymbolTable {
 
  private:
   struct Variable {
-    std::string name;
+    // The name's text: in a syntax tree that outlives the call (a parameter or declaration of
+    // the running function), or the variable's own copy.
+    std::string_view name;
     TJValue value;
+    std::string own;
+    bool owned = false;
   };
-  // The first `used_` entries are the variables; the entries past them keep the names of earlier
-  // calls (their values undefined), so that a call of a function with the same names needs no new
-  // text for them.
-  Variable& Push(std::string_view name, const TJValue& value);
-  [[gnu::noinline]] Variable& Grow(std::string_view name, const TJValue& value);
-  // The entry at `place` (made when missing) takes the name of parameter `p`.
-  [[gnu::noinline]] void Rename(size_t place, const TJStatement* p);
+  // The first `used_` entries are the variables; the entries past them hold undefined (their
+  // names mean nothing any more, but the entries stay for the next call).
+  Variable& Push(std::string_view name, const TJValue& value, bool lasting = false);
+  // Room for `count` entries; owned names follow their entries when these move.
+  [[gnu::noinline]] void Reserve(size_t count);
+  // The first entries take the names of the `count` parameters from `first` on.
+  [[gnu::noinline]] void Prepare(const TJStatement* first, size_t count);
   // The captured variables, after any of the same name already here.
   [[gnu::noinline]] void AddCaptured(TJLocalSymbolTable* captured);
   [[gnu::noinline]] void DeclareParameters(const TJStatement* first, const TJValueList* args, int32_t count);
   // An automation object as this is asked for every name; found out on the first name that needs
   // it, not at every call.
   bool SelfIsAutomation();
-  [[gnu::noinline]] TJValue* SlotSearch(std::string_view name, uint32_t& place);
-  // False when no variable has the name: a sketch of the names (one bit each of 64), brought up to
-  // date with the variables added since it was last asked. Names of entries below used_ never
-  // change while they are in use, so the sketch is only reset when the variables go.
-  bool MayHave(std::string_view name);
-  static uint64_t NameBit(std::string_view name);
+  [[gnu::noinline]] TJValue* SlotSearch(std::string_view name, uint64_t bit, uint32_t& place);
+  [[gnu::noinline]] TJValue* SlotSearch(const TJExpr* e, uint64_t bit);
   std::vector<Variable> variables_;
   size_t used_ = 0;
+  // The bits (NameBitOf) of the names of the variables: a name whose bit is missing is surely not
+  // among them. Names of entries below used_ never change while they are in use, so the sketch
+  // only grows until the variables go.
   uint64_t sketch_ = 0;
-  size_t sketched_ = 0;  // the entries the sketch covers
+  // The parameters whose names the first entries hold (while no statement store has let its
+  // records go since, and no other name took their place), how many they are and their sketch.
+  const TJStatement* preparedFor_ = nullptr;
+  uint64_t preparedFreed_ = kNotPrepared;
+  size_t preparedCount_ = 0;
+  uint64_t preparedSketch_ = 0;
+  static constexpr uint64_t kNotPrepared = ~uint64_t(0);
   TJFunctionScope* owner_ = nullptr;
+  TJActivation* olderCall_ = nullptr;  // the owner's running call begun before this one
+  friend class TJFunctionScope;
   const TJStatement* code_ = nullptr;
   bool parametersFirst_ = false;
   enum class SelfKind : uint8_t { Unknown, Plain, Automation };
@@ -153,14 +188,36 @@ class TJFunctionScope : public TJFunctionSymbolTable {
   bool SetExisting(TJLocalSymbolTable* caller, std::string_view name, const TJValue& value) override;
   void Clear() override;
 
-  void Push(TJActivation* a) { active_.push_back(a); }
-  void Pop() { active_.pop_back(); }
+  // The running calls, newest first, linked through the activations.
+  inline void Push(TJActivation* a);
+  inline void Pop(TJActivation* a);
 
  private:
   // The newest running call, when the lookup comes from outside the body.
   TJActivation* NewestFor(TJLocalSymbolTable* caller) const;
-  std::vector<TJActivation*> active_;
+  [[gnu::noinline]] void Unlink(TJActivation* a);
+  TJActivation* newest_ = nullptr;
 };
+
+inline void TJFunctionScope::Push(TJActivation* a) {
+  a->olderCall_ = newest_;
+  newest_ = a;
+}
+
+inline void TJFunctionScope::Pop(TJActivation* a) {
+  if (newest_ == a)
+    newest_ = a->olderCall_;
+  else
+    Unlink(a);
+}
+
+inline void TJActivation::Close() {
+  if (owner_) owner_->Pop(this);
+  owner_ = nullptr;
+  code_ = nullptr;
+  ClearForReuse();
+  // The parent and the with-object stay linked (weakly) until the next Open replaces them.
+}
 
 inline void TJActivation::Open(TJFunctionScope* owner, const TJStatement* code, TJObject* self,
                                TJLocalSymbolTable* captured) {
@@ -194,7 +251,7 @@ class TJScopes {
   ~TJScopes();
 
   TJActivation* Acquire() {
-    if (inUse_ == pool_.size())
+    if (inUse_ == poolSize_)
       Grow();
     else
       trim_.Reused();
@@ -206,7 +263,7 @@ class TJScopes {
     a->Close();
     if (pool_[inUse_ - 1].get() != a) return ReleaseOutOfOrder(a);
     --inUse_;
-    if (trim_.Due(pool_.size(), inUse_, kPoolLimit)) Trim();
+    if (trim_.Due(poolSize_, inUse_, kPoolLimit)) Trim();
   }
   size_t PoolSize() const { return pool_.size(); }
 
@@ -229,6 +286,7 @@ class TJScopes {
   TJRootSymbolTable& root_;
   TJPoolTrim trim_;
   std::vector<std::unique_ptr<TJActivation>> pool_;  // the first inUse_ serve running calls
+  size_t poolSize_ = 0;                              // pool_.size()
   size_t inUse_ = 0;
   TJPointerMap<TJStatement, TJFunctionScope> tables_;
 };

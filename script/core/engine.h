@@ -190,18 +190,21 @@ class TJEngine : public TJBaseEngine {
   };
 
   // Makes `scope` current for its lifetime; afterwards the previous scope is current again and,
-  // with `owner`, the newest child of `owner` (the scope) is freed.
+  // with `owner`, the newest child of `owner` (the scope) is freed. Module, block and with scopes:
+  // no call's own scope is current meanwhile.
   class ScopeGuard {
    public:
-    ScopeGuard(TJEngine* engine, TJLocalSymbolTable* scope, TJLocalSymbolTable* owner,
-               TJActivation* activation = nullptr)
-        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_), owner_(owner) {
+    ScopeGuard(TJEngine* engine, TJLocalSymbolTable* scope, TJLocalSymbolTable* owner)
+        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_),
+          savedParameters_(engine->parameters_), owner_(owner) {
       engine->current_ = scope;
-      engine->activation_ = activation;
+      engine->activation_ = nullptr;
+      engine->parameters_ = &kNoParameters;
     }
     ~ScopeGuard() {
       engine_->current_ = saved_;
       engine_->activation_ = savedActivation_;
+      engine_->parameters_ = savedParameters_;
       if (TJLocalSymbolTable* owner = owner_.get()) owner->DeleteFirstChild();
     }
     ScopeGuard(const ScopeGuard&) = delete;
@@ -211,7 +214,32 @@ class TJEngine : public TJBaseEngine {
     TJEngine* engine_;
     TJLocalSymbolTable* saved_;
     TJActivation* savedActivation_;
+    const TJStatement* savedParameters_;
     TJWeakRef<TJLocalSymbolTable> owner_;
+  };
+  // Makes an opened activation the current scope for its lifetime.
+  class CallGuard {
+   public:
+    CallGuard(TJEngine* engine, TJActivation* scope)
+        : engine_(engine), saved_(engine->current_), savedActivation_(engine->activation_),
+          savedParameters_(engine->parameters_) {
+      engine->current_ = scope;
+      engine->activation_ = scope;
+      engine->parameters_ = scope->ParametersFirst() ? scope->Code() : &kNoParameters;
+    }
+    ~CallGuard() {
+      engine_->current_ = saved_;
+      engine_->activation_ = savedActivation_;
+      engine_->parameters_ = savedParameters_;
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+   private:
+    TJEngine* engine_;
+    TJLocalSymbolTable* saved_;
+    TJActivation* savedActivation_;
+    const TJStatement* savedParameters_;
   };
 
   // Statements (flags: 1 var, 2 break allowed, 4 static, 8 global, 16 continue allowed).
@@ -220,6 +248,8 @@ class TJEngine : public TJBaseEngine {
   Flow ExecOne(const TJStatement* s, unsigned flags, SwitchState* sw);
   // One statement with no statement after it (an if's branch).
   Flow ExecSingle(const TJStatement* s, unsigned flags);
+  // The body of a loop (a chain of statements).
+  Flow ExecBody(const TJStatement* s, unsigned flags);
   Flow ExecModule(const TJStatement* s);
   Flow ExecFor(const TJStatement* s, unsigned flags);
   Flow ExecForIn(const TJStatement* s, unsigned flags);
@@ -265,8 +295,15 @@ class TJEngine : public TJBaseEngine {
   [[gnu::noinline]] void EvalCommaRun(const TJExpr* e, TJValue& out, unsigned flags);
   [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
+  // What `this` reads: the nearest with-object of the current scope (its own, most often).
+  TJObject* ThisObject() const {
+    if (TJObject* own = current_->OwnWithObject()) return own;
+    return current_->GetWithObject();
+  }
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
+  // The truth of a comparison (< to !==) that is no run of operators.
+  [[gnu::noinline]] bool Comparison(const TJExpr* e);
   // A constant's value or a parameter's slot (see ParameterSlot), read without evaluating; null for
   // anything else.
   const TJValue* DirectOperand(const TJExpr* e) const {
@@ -274,23 +311,35 @@ class TJEngine : public TJBaseEngine {
   }
   // A parameter read in its own function's body, outside any with: its slot; null otherwise.
   const TJValue* ParameterSlot(const TJExpr* e) const {
-    if (e->Code == ecIdentifier && e->Parameter && activation_ && current_ == activation_ &&
-        activation_->Code() == e->Owner && activation_->ParametersFirst())
-      return &activation_->ParameterValue(e->Parameter);
+    // Only a name node has an Owner.
+    if (e->Owner == parameters_) return &activation_->ParameterValue(e->Parameter);
     return nullptr;
+  }
+  // EvalOrThrown of an argument, a constant or a parameter copied without a dispatch.
+  [[gnu::always_inline]] bool EvalArgument(const TJExpr* e, TJValue& out) {
+    if (e->Code == ecConstant) {
+      out = e->Value;
+      return false;
+    }
+    if (const TJValue* parameter = ParameterSlot(e)) {
+      out = *parameter;
+      return false;
+    }
+    return EvalOrThrown(e, out);
   }
   // The module variable a name stands for (read from a function body, whose own variables lack
   // it, or from the module's own code), when the name was found there before and nothing on the way
   // could have taken it since; null otherwise.
   TJValue* ModuleHit(const TJExpr* e);
+  [[gnu::noinline]] TJValue* CallModuleHit(const TJExpr* e);
   void RememberModuleHit(const TJExpr* e);
   void EvalAssign(const TJExpr* e, TJValue& out, unsigned flags);
   // The variable a name node stands for, when it reads and writes in place: a parameter or a
   // variable of the running call's own scope, or a module variable (ModuleHit); null otherwise.
-  TJValue* NameSlot(const TJExpr* e) {
-    if (activation_ && current_ == activation_) {
-      if (const TJValue* parameter = ParameterSlot(e)) return const_cast<TJValue*>(parameter);
-      if (TJValue* own = activation_->SlotAt(e->Symbol, e->Place)) return own;
+  [[gnu::always_inline]] TJValue* NameSlot(const TJExpr* e) {
+    if (activation_) {
+      if (e->Owner == parameters_) return const_cast<TJValue*>(&activation_->ParameterValue(e->Parameter));
+      if (TJValue* own = activation_->SlotAt(e)) return own;
     }
     return ModuleHit(e);
   }
@@ -320,12 +369,35 @@ class TJEngine : public TJBaseEngine {
   void GetMember(const TJValue& target, std::string_view name, TJValue& out, bool remove,
                  TJRef<TJObject>* wrapper = nullptr);
   void SetMember(const TJValue& target, std::string_view name, const TJValue& value);
+  // The same for the member of a member access, method call or member store node `site`: the
+  // name's key and flags worked out once, where it was found last remembered in the node.
+  void GetMember(const TJValue& target, const TJExpr* site, TJValue& out);
+  // The member of a member access node `site` that a plain object holds, or an array's length, read
+  // straight from the object (false, nothing read, for anything else).
+  [[gnu::always_inline]] bool ReadMemberInPlace(TJObject* object, const TJExpr* site, TJValue& out) {
+    const TJExpr* name = site->Right;
+    if (name->NameFlags & nfPrototype) return false;
+    if (object->IsPlainObject()) {
+      // A plain object's own member: what its GetMember would find first.
+      if (const TJValue* v = object->StoredMember(name->MemberName(), site->Slot)) {
+        out = *v;
+        return true;
+      }
+    } else if (object->IsPlainArray() && (name->NameFlags & nfLengthText)) {
+      out.SetInteger(object->GetCount());  // what the published length answers
+      return true;
+    }
+    return false;
+  }
+  void SetMember(const TJValue& target, const TJExpr* site, const TJValue& value);
   // The operand of typeof when it is a member read (false otherwise, nothing evaluated): a plain
   // object or array missing the member answers undefined without raising.
   bool EvalMemberOrNothing(const TJExpr* e, TJValue& out);
   // callee(args) and value[args] alike.
   void CallOrIndex(const TJValue& callee, TJValueList& args, TJValue& out);
   void IndexObject(TJObject* object, TJValueList& args, TJValue& out);
+  // The member the index names (the object kept alive by the caller).
+  void IndexByName(TJObject* object, TJValueList& args, TJValue& out);
   void IndexStore(const TJValue& target, TJValueList& args, const TJValue& value);
   // With `ownArgs`, the list is the caller's own, dropped after the call: its values may be moved.
   void CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJObject* self, bool thrownOk = false,
@@ -348,15 +420,30 @@ class TJEngine : public TJBaseEngine {
   template <class Fill>
   void CallFilled(const TJValue& function, size_t count, const Fill& fill, TJValue& result, TJObject* self);
   // Runs the body of the function `code` in the current scope; its return value into `result`.
-  void RunBody(const TJStatement* code, TJValue& result, bool thrownOk);
+  void RunBody(const TJStatement* code, TJBodyShape shape, TJValue& result, bool thrownOk);
   class CallFrame;
   void CallForeign(IJFunction* f, TJValueList* args, TJValue& result, int invokeKind);
-  // What a method call on `target` reaches, looked up once for a plain object, an array or a text:
+  // What a method call on `target` reaches, looked up once for a plain object, an array, an object of a
+  // class that reads members by the base rules, or a text:
   // a member (own or the prototype's, in `member`) or a native (in `native`) that can run without a
   // function value or (for a text) a wrapper object. None: the call takes the general way. The
   // site remembers what the prototypes answered.
-  TJObject::TJMethodLookup LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+  TJObject::TJMethodLookup LookupDirect(const TJValue& target, const TJExpr* name, TJValue& member,
                                        TJNativeMethod& native, TJMethodSite* site);
+  // LookupDirect for the method call node `e` (whose site is made), what its site has met before
+  // on a plain object or array answered first.
+  [[gnu::always_inline]] TJObject::TJMethodLookup FindMethod(const TJValue& target, const TJExpr* e, TJValue& member,
+                                                             TJNativeMethod& native) {
+    const TJExpr* name = e->Right;
+    TJObject* object = target.vObject();
+    // The plain class publishes nothing; the Array class publishes its length alone.
+    if (object && !(name->NameFlags & (nfPrototype | nfLengthText)) &&
+        (object->IsPlainObject() || object->IsPlainArray())) {
+      TJObject::TJMethodLookup found = object->QuickMethod(name->MemberName(), member, native, *e->Site);
+      if (found != TJObject::TJMethodLookup::None) return found;
+    }
+    return LookupDirect(target, name, member, native, e->Site.get());
+  }
   // Runs a native that LookupDirect found, with the target's object (or a String object lent to the
   // text) as this.
   void CallDirect(const TJValue& target, std::string_view name, TJNativeMethod method, TJValueList* args,
@@ -411,13 +498,13 @@ class TJEngine : public TJBaseEngine {
 
   // A variable of the current scope.
   void Declare(const TJExpr* name, const TJValue& value) {
-    if (activation_ && current_ == activation_)
-      activation_->DeclareAt(name->Symbol, name->Place, value);
+    if (activation_)
+      activation_->DeclareAt(name, value);
     else
       current_->SetLocal(name->Symbol, value);
   }
   void Declare(std::string_view name, const TJValue& value) {
-    if (activation_ && current_ == activation_)
+    if (activation_)
       activation_->Declare(name, value);
     else
       current_->SetLocal(name, value);
@@ -435,7 +522,14 @@ class TJEngine : public TJBaseEngine {
   TJScopes scopes_{root_};
   TJCodeCache codeCache_{scopes_};
   TJLocalSymbolTable* current_ = &root_;
-  TJActivation* activation_ = nullptr;  // the running call's scope (null in module code)
+  // The running call's scope while it is the current scope (null in module code and in the with
+  // and block scopes of a body): then current_ is the same.
+  TJActivation* activation_ = nullptr;
+  // The function of activation_ while its parameters are its first variables (see ParameterSlot):
+  // a name node whose Owner is this reads the slot of its place. Otherwise kNoParameters, which
+  // no node names.
+  static inline const TJStatement kNoParameters{};
+  const TJStatement* parameters_ = &kNoParameters;
   TJRef<TJGlobalBase> global_;
   TJRef<TJObject> regexp_;
   TJRef<TJObject> wscript_;

@@ -159,9 +159,14 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
       out = e->Value;
       return;
     case ecIdentifier:
-      // A variable of the running call where the name was found last: read here, the rest below.
-      if (activation_ && current_ == activation_) {
-        if (const TJValue* own = activation_->SlotIfAt(e->Symbol, e->Place)) {
+      // A parameter, or a variable of the running call where the name was found last: read here,
+      // the rest below.
+      if (activation_) {
+        if (e->Owner == parameters_) {
+          out = activation_->ParameterValue(e->Parameter);
+          return;
+        }
+        if (const TJValue* own = activation_->SlotIfAt(e)) {
           out = *own;
           return;
         }
@@ -178,6 +183,12 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
       if (flags & efDelete) break;
       EvalMember(e, out);
       return;
+    case ecThis:
+      if (TJObject* self = ThisObject())
+        out.SetObject(self);
+      else
+        out.SetNull();
+      return;
     case ecAdd: case ecSub: case ecDiv: case ecMul: case ecMod: case ecIntDiv:
     case ecOrBoth: case ecAndBoth:
     case ecShl: case ecShr: case ecUShr:
@@ -193,21 +204,18 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
 }
 
 void TJEngine::EvalMember(const TJExpr* e, TJValue& out) {
-  // A plain object's own member, the object read in place from a parameter or `this`: nothing runs
-  // between the read and the copy of the member.
-  const TJObject* holder = nullptr;
+  // The object read in place from `this` or a variable: nothing runs between that read and the copy
+  // of the member.
+  TJObject* holder = nullptr;
   if (e->Left->Code == ecThis) {
-    holder = current_->GetWithObject();
-  } else if (const TJValue* target = ParameterSlot(e->Left)) {
+    holder = ThisObject();
+  } else if (const TJValue* target = VariableSlot(e->Left)) {
     holder = target->vObject();
   }
-  if (holder && holder->IsPlainObject()) {
-    const std::string& name = e->Right->Symbol;
-    if (name != "prototype" && holder->FindStoredMember(name, out)) return;
-  }
+  if (holder && ReadMemberInPlace(holder, e, out)) return;
   TJValue object;
   Eval(e->Left, object);
-  GetMember(object, e->Right->Symbol, out, false);
+  GetMember(object, e, out);
 }
 
 // Every form Eval does not send on itself.
@@ -235,7 +243,7 @@ void TJEngine::EvalOther(const TJExpr* e, TJValue& out, unsigned flags) {
       return;
     }
     case ecThis:
-      if (TJObject* self = current_->GetWithObject())
+      if (TJObject* self = ThisObject())
         out.SetObject(self);
       else
         out.SetNull();
@@ -328,9 +336,39 @@ bool TJEngine::Condition(const TJExpr* e) {
       if (const TJValue* left = DirectOperand(e->Left); left && FastInPlace(e->Code, *left, *right, answer))
         return answer.vBool();
     }
+    if (e->RunLength < kOperatorLoop) return Comparison(e);
   }
   TJValue scratch;
   return Truth(Operand(e, scratch));
+}
+
+// The comparison as EvalBinaryInGeneral makes it, its answer taken as it is.
+bool TJEngine::Comparison(const TJExpr* e) {
+  TJValue rightScratch;
+  const TJValue* right = &rightScratch;
+  if (e->Right->Code == ecConstant)
+    right = &e->Right->Value;
+  else
+    Eval(e->Right, rightScratch);
+  TJValue leftScratch;
+  const TJValue* left;
+  bool inPlace = false;
+  if (e->Left->Code == ecConstant) {
+    left = &e->Left->Value;
+  } else if ((left = ParameterSlot(e->Left))) {
+    inPlace = true;
+  } else {
+    Eval(e->Left, leftScratch);
+    left = &leftScratch;
+  }
+  TJValue answer;
+  if (FastInPlace(e->Code, *left, *right, answer)) return answer.vBool();
+  if (inPlace) {
+    leftScratch = *left;  // the general routine may run script code that assigns the parameter
+    left = &leftScratch;
+  }
+  CalcLogical(e->Code, *left, *right, answer);
+  return Truth(answer);
 }
 
 void TJEngine::EvalBinary(const TJExpr* e, TJValue& out) {
@@ -445,7 +483,7 @@ bool TJEngine::EvalItems(const TJExpr* e, TJValueList& list, bool thrownOk) {
   if (items.size() != n) items.resize(n);
   // Last to first, each into its own place.
   for (size_t i = n; i-- > 0;) {
-    if (EvalOrThrown(e->Items[i], items[i])) {
+    if (EvalArgument(e->Items[i], items[i])) {
       if (!thrownOk) RaiseThrown();
       return true;
     }
@@ -515,17 +553,21 @@ void TJEngine::EvalIdentifier(const TJExpr* e, TJValue& out) {
 TJValue* TJEngine::ModuleHit(const TJExpr* e) {
   const TJExpr::ModuleHit& hit = e->Hit;
   if (!hit.slot || hit.engineEpoch != epoch_) return nullptr;
-  if (!activation_ || current_ != activation_) {
-    if (hit.code || hit.module != current_ || hit.moduleSerial != current_->Serial() || current_->ChildCount())
-      return nullptr;
-    return hit.slot;
-  }
+  if (activation_) return CallModuleHit(e);
+  // The module's own variable, wherever the hit was found: module code asks its own table first.
+  TJLocalSymbolTable* module = current_;
+  if (hit.module != module || hit.moduleSerial != module->Serial() || module->ChildCount()) return nullptr;
+  return hit.slot;
+}
+
+TJValue* TJEngine::CallModuleHit(const TJExpr* e) {
+  const TJExpr::ModuleHit& hit = e->Hit;
   TJActivation* call = activation_;
-  if (hit.code != call->Code() || call->Variables().Count()) return nullptr;
+  if (hit.code != call->Code()) return nullptr;
   TJFunctionScope* table = call->Owner();
-  if (table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJLocalSymbolTable* module = table->Parent();
   if (module != hit.module || module->Serial() != hit.moduleSerial || module->ChildCount()) return nullptr;
+  if (call->Variables().Count() || table->Variables().Count() || table->OwnWithObject()) return nullptr;
   TJObject* self = call->OwnWithObject();
   if (self && self == global_.get() ? hit.globalEpoch != global_->MemberEpoch() : !call->WithObjectLacks(e->Symbol))
     return nullptr;
@@ -533,7 +575,7 @@ TJValue* TJEngine::ModuleHit(const TJExpr* e) {
 }
 
 void TJEngine::RememberModuleHit(const TJExpr* e) {
-  if (!activation_ || current_ != activation_) {
+  if (!activation_) {
     TJLocalSymbolTable* module = current_;
     if (module->TableKind() != TJLocalSymbolTable::Kind::Global || module->ChildCount()) return;
     TJValue* slot = module->Variables().Find(e->Symbol);
@@ -542,7 +584,7 @@ void TJEngine::RememberModuleHit(const TJExpr* e) {
     return;
   }
   TJActivation* call = activation_;
-  if (call->Variables().Count() || call->SlotAt(e->Symbol, e->Place)) return;
+  if (call->Variables().Count() || call->SlotAt(e)) return;
   TJFunctionScope* table = call->Owner();
   if (table->Variables().Count() || table->OwnWithObject()) return;
   TJLocalSymbolTable* module = table->Parent();

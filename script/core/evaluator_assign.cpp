@@ -101,7 +101,7 @@ void TJEngine::Read(Target& t, TJValue& out) {
       EvalIdentifier(t.node, out);
       return;
     case ecMember:
-      GetMember(t.object, t.node->Right->Symbol, out, false);
+      GetMember(t.object, t.node, out);
       return;
     case ecCall: {
       TJValueList args;
@@ -135,7 +135,7 @@ void TJEngine::Write(Target& t, const TJValue& value, unsigned flags) {
         AssignName(t.node, value);
       return;
     case ecMember:
-      SetMember(t.object, t.node->Right->Symbol, value);
+      SetMember(t.object, t.node, value);
       return;
     case ecCall:
       IndexStore(t.object, t.args, value);
@@ -159,9 +159,21 @@ void TJEngine::Write(Target& t, const TJValue& value, unsigned flags) {
 
 void TJEngine::Store(const TJExpr* target, const TJValue& value, unsigned flags) {
   if (target->Code == ecMember) {  // o.name = value: the object alone is evaluated
-    TJValue object;
-    Eval(target->Left, object);
-    SetMember(object, target->Right->Symbol, value);
+    // `this` or a variable holding a plain object: the object read in place (the store keeps it
+    // alive).
+    TJObject* object = nullptr;
+    if (target->Left->Code == ecThis) {
+      object = ThisObject();
+    } else if (const TJValue* slot = VariableSlot(target->Left)) {
+      object = slot->vObject();
+    }
+    if (object && object->IsPlainObject() && !(target->Right->NameFlags & nfPrototype)) {
+      object->PutPlainMember(target->Right->MemberName(), value, target->Slot);
+      return;
+    }
+    TJValue holder;
+    Eval(target->Left, holder);
+    SetMember(holder, target, value);
     return;
   }
   Target t;

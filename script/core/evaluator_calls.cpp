@@ -1,6 +1,7 @@
 // Calls and indexes, the call of script and foreign functions, and function values (closures,
 // class instances).
 #include <algorithm>
+#include <cassert>
 
 #include "script/core/engine.h"
 #include "script/core/error_table.h"
@@ -39,10 +40,23 @@ TJEngine::HostLoan::~HostLoan() {
 
 void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue callee;
-  if (e->Left->Code == ecIdentifier)
-    EvalIdentifier(e->Left, callee);
-  else
+  if (e->Left->Code == ecIdentifier) {
+    if (const TJValue* slot = NameSlot(e->Left)) {
+      // A script function read in place: held by a reference of its own for the call, no copy of
+      // the value. (A call that does not take the short way has evaluated nothing yet.)
+      if (IJFunction* f = slot->vFunction()) {
+        if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
+          TJFunctionRef keep(f);
+          if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
+        }
+      }
+      callee = *slot;
+    } else {
+      EvalIdentifier(e->Left, callee);
+    }
+  } else {
     Eval(e->Left, callee);
+  }
   // A script function straight to its call (`callee` keeps it alive meanwhile).
   TJFunctionImpl* script = nullptr;
   if (IJFunction* f = callee.vFunction()) {
@@ -50,6 +64,35 @@ void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
       if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
       script = impl;
     }
+  }
+  if (!script && e->Items.size() == 1) {
+    // value[key]: the key evaluated on its own, an array's item or a plain object's member read
+    // without a list.
+    TJValue key;
+    if (EvalOrThrown(e->Items[0], key)) {
+      if (!thrownOk) RaiseThrown();
+      return;
+    }
+    TJObject* object = callee.vObject();
+    if (object && object->IsPlainObject() && key.ValueType() == vtString) {
+      // A plain object's stored member: what GetMember of the key's text finds first (its ReadItem
+      // answers false).
+      if (const TJValue* v = object->StoredMember(TJMemberName::Of(key.vString()), e->Slot)) {
+        out = *v;
+        return;
+      }
+    }
+    if (object && object->ReadItem(key, out)) return;
+    ArgList args(this);
+    args->Items().resize(1);
+    args->Items()[0] = std::move(key);
+    if (object) {
+      TJKeepAlive keep(object);
+      IndexByName(object, *args, out);
+      return;
+    }
+    CallOrIndex(callee, *args, out);
+    return;
   }
   ArgList args(this);
   if (EvalItems(e, *args, thrownOk)) return;
@@ -90,12 +133,22 @@ static TJValueList* IndexParam(TJObject* object, TJValueList& args) {
 void TJEngine::IndexObject(TJObject* object, TJValueList& args, TJValue& out) {
   TJKeepAlive keep(object);
   if (args.Count() == 1 && object->ReadItem(args[0], out)) return;
+  IndexByName(object, args, out);
+}
+
+void TJEngine::IndexByName(TJObject* object, TJValueList& args, TJValue& out) {
   object->GetMember(IndexKey(args), true, IndexParam(object, args), out);
 }
 
 void TJEngine::IndexStore(const TJValue& target, TJValueList& args, const TJValue& value) {
   if (TJObject* object = target.vObject()) {
     TJKeepAlive keep(object);
+    if (args.Count() == 1 && object->IsPlainObject() && args[0].ValueType() == vtString) {
+      // What PutMember of the key's text does for a plain object.
+      uint32_t anywhere = 0;
+      object->PutPlainMember(TJMemberName::Of(args[0].vString()), value, anywhere);
+      return;
+    }
     if (args.Count() == 1 && object->WriteItem(args[0], value)) return;
     object->PutMember(IndexKey(args), value, true, IndexParam(object, args));
     return;
@@ -116,7 +169,7 @@ void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue member;
   TJNativeMethod native = nullptr;
   if (!e->Site) e->Site = std::make_unique<TJMethodSite>();
-  switch (LookupDirect(object, e->Right->Symbol, member, native, e->Site.get())) {
+  switch (FindMethod(object, e, member, native)) {
     case TJObject::TJMethodLookup::Native: {
       ArgList args(this);
       if (EvalItems(e, *args, thrownOk)) return;
@@ -181,8 +234,9 @@ bool TJEngine::regExpNameTaken() {
   return f && (f->GetFuncType() == ftScript || f->GetFuncType() == ftClass);
 }
 
-TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::string_view name, TJValue& member,
+TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJExpr* nameNode, TJValue& member,
                                                 TJNativeMethod& native, TJMethodSite* site) {
+  const std::string& name = nameNode->Symbol;
   using Lookup = TJObject::TJMethodLookup;
   TJObject* object = target.vObject();
   bool plain = object && object->IsPlainObject();  // publishes nothing
@@ -192,19 +246,21 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, std::stri
     // which a script's own function of the class's name makes: the general way then.
     if (target.ValueType() == vtRegExp && regExpNameTaken()) return Lookup::None;
     object = PrimitiveHost(target);
-  } else if (!plain && (!object || !IsExactKnownClass(object, TJKnownClass::Array))) {
+  } else if (!plain && (!object || !(object->IsPlainArray() || object->HasBaseMemberReads()))) {
     return Lookup::None;
   }
-  if (!object || name == "prototype") return Lookup::None;
+  if (!object || (nameNode->NameFlags & nfPrototype)) return Lookup::None;
   if (!plain) {
     const rt::ClassInfo& cls = object->ClassType();
-    if (!cls.properties().empty() && cls.findProperty(name)) return Lookup::None;
+    if (object->MayBePublished(name) && cls.findProperty(name)) return Lookup::None;
+    // FindMethod counts on it.
+    assert(!object->IsPlainArray() || !cls.findProperty(name) || rt::sameText(name, "length"));
   }
   if (primitive) {
-    native = object->FindNative(name, site);
+    native = object->FindNative(nameNode->MemberName(), site);
     return native ? Lookup::Native : Lookup::None;
   }
-  Lookup found = object->LookupMethod(name, member, native, site);
+  Lookup found = object->LookupMethod(nameNode->MemberName(), member, native, site);
   if (found == Lookup::None) ThrowError(jeNameMissing, {name});  // what GetMember raises
   return found;
 }
@@ -287,15 +343,32 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
 }
 
 // Inlined into both ways of a call: a call level costs less stack and time.
-[[gnu::always_inline]] inline void TJEngine::RunBody(const TJStatement* code, TJValue& result, bool thrownOk) {
+[[gnu::always_inline]] inline void TJEngine::RunBody(const TJStatement* code, TJBodyShape shape, TJValue& result,
+                                                     bool thrownOk) {
   // A body block opens no scope of its own: its statements run directly (as a step of its own
   // while a step hook counts statements).
-  const TJStatement* body = code->Second;
-  if (!OnStep && body && body->Kind == skBlock && !body->Next) body = body->First;
   // A call that ends well leaves the caller's statement as the line an error reports; a throw
   // keeps the callee's.
   int32_t callerLine = CurrentLine;
-  Flow flow = Exec(body, 0, nullptr);
+  bool stepping = bool(OnStep);
+  if (shape.returnOnly && !stepping) {
+    // A body that only returns a value: the value straight into the result, as the return
+    // statement would hand it over.
+    const TJStatement* body = shape.start;
+    CurrentLine = body->Line;
+    if (!body->Expr) {
+      result.Clear();
+    } else if (EvalOrThrown(body->Expr, result)) {
+      result.Clear();
+      if (!thrownOk) RaiseThrown();
+      return;
+    } else if (result.vFunction()) {
+      CloseOver(result);
+    }
+    CurrentLine = callerLine;
+    return;
+  }
+  Flow flow = Exec(stepping ? code->Second : shape.start, 0, nullptr);
   if (flow == Flow::Throw) {
     result.Clear();
     if (!thrownOk) RaiseThrown();
@@ -355,7 +428,7 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   scope->Open(parent, code, self, captured);
-  ScopeGuard guard(this, scope, nullptr, scope);
+  CallGuard guard(this, scope);
 
   // Call mode takes this from the first argument; apply mode too, and the arguments from an array.
   TJValueList* effective = args;
@@ -397,14 +470,12 @@ void TJEngine::CallScript(IJFunction* f, TJValueList* args, TJValue& result, TJO
     }
     scope->Declare("arguments", array);
   }
-  RunBody(code, result, thrownOk);
+  RunBody(code, BodyShapeOf(code), result, thrownOk);
 }
 
 bool TJEngine::BindsByPlace(TJFunctionImpl* f) const {
-  const TJFunctionData& data = f->Data();
-  bool plain = data.CallType == ctPlain && data.DistinctParameters && data.Code && !(data.Code->Flags & sfUsesArguments);
   TJLocalSymbolTable* captured = f->GetLocalTable();
-  return plain && !OnNewObject && (!captured || !captured->Variables().Count());
+  return f->PlaceCall() && !OnNewObject && (!captured || !captured->Variables().Count());
 }
 
 template <class Fill>
@@ -419,26 +490,23 @@ bool TJEngine::CallWithValues(TJFunctionImpl* f, size_t count, const Fill& fill,
   if (TJObject* bound = f->GetThisObject()) self = bound;
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
-  size_t n = std::min(scope->PrepareParameters(data.Parameter), count);
+  size_t n = std::min(scope->PrepareParameters(data.Parameter, data.ParameterCount), count);
   for (size_t i = 0; i < n; ++i) fill(i, scope->ParameterSlot(i));
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
-  RunBody(data.Code, result, false);
+  CallGuard guard(this, scope);
+  RunBody(data.Code, {data.BodyStart, data.ReturnOnly}, result, false);
   return true;
 }
 
 bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& result, TJObject* self, bool thrownOk) {
+  if (!BindsByPlace(f)) return false;
   const TJFunctionData& data = f->Data();
-  if (data.CallType != ctPlain || !data.DistinctParameters || !data.Code || (data.Code->Flags & sfUsesArguments) ||
-      OnNewObject)
-    return false;
-  if (TJLocalSymbolTable* captured = f->GetLocalTable(); captured && captured->Variables().Count()) return false;
   CheckStack();
   CallFrame frame(scopes_);
   TJActivation* scope = frame.get();
   // The arguments last to first, each into its parameter (past the parameters: evaluated, then
   // dropped). The scope is not open yet: nothing sees these variables before the body runs.
-  size_t n = scope->PrepareParameters(data.Parameter);
+  size_t n = scope->PrepareParameters(data.Parameter, data.ParameterCount);
   TJValue extra;
   for (size_t i = call->Items.size(); i-- > 0;) {
     if (EvalOrThrown(call->Items[i], i < n ? scope->ParameterSlot(i) : extra)) {
@@ -452,8 +520,8 @@ bool TJEngine::CallInPlace(TJFunctionImpl* f, const TJExpr* call, TJValue& resul
   auto* parent = table && table->IsFunctionScope() ? static_cast<TJFunctionScope*>(table) : nullptr;
   if (!parent) ThrowError(jeFunctionGone, {data.Name});
   scope->Open(parent, data.Code, self, nullptr);
-  ScopeGuard guard(this, scope, nullptr, scope);
-  RunBody(data.Code, result, thrownOk);
+  CallGuard guard(this, scope);
+  RunBody(data.Code, {data.BodyStart, data.ReturnOnly}, result, thrownOk);
   return true;
 }
 
@@ -489,7 +557,7 @@ void TJEngine::CloseOver(TJValue& value) {
   copyValue.SetFunction(copy);
   copy->Assign(value.vFunction());
   if (!copy->GetLocalTable()) copy->SetLocalTable(new TJLocalSymbolTable(nullptr));
-  if (activation_ && current_ == activation_)
+  if (activation_)
     activation_->CopyInto(copy->GetLocalTable());
   else
     copy->GetLocalTable()->CopyFrom(current_);

@@ -112,6 +112,20 @@ void TJEngine::GetMember(const TJValue& target, std::string_view name, TJValue& 
   ThrowError(jeMemberMissing, {name});
 }
 
+void TJEngine::GetMember(const TJValue& target, const TJExpr* site, TJValue& out) {
+  if (TJObject* object = target.vObject(); object && ReadMemberInPlace(object, site, out)) return;
+  GetMember(target, site->Right->Symbol, out, false);
+}
+
+void TJEngine::SetMember(const TJValue& target, const TJExpr* site, const TJValue& value) {
+  const TJExpr* name = site->Right;
+  if (TJObject* object = target.vObject(); object && object->IsPlainObject() && !(name->NameFlags & nfPrototype)) {
+    object->PutPlainMember(name->MemberName(), value, site->Slot);
+    return;
+  }
+  SetMember(target, name->Symbol, value);
+}
+
 bool TJEngine::EvalMemberOrNothing(const TJExpr* e, TJValue& out) {
   if (e->Code != ecMember) return false;
   TJValue target;

@@ -70,6 +70,7 @@ class TJObjectFactory : public TJNotify {
   // replaced or disposed, a member of an object serving as one added, replaced or removed.
   uint64_t PrototypeEpoch() const { return prototypeEpoch_; }
   void PrototypesChanged() { ++prototypeEpoch_; }
+  const uint64_t* PrototypeEpochCounter() const { return &prototypeEpoch_; }
 
   const TJObjectList& Objects() const { return objects_; }
   TJBaseEngine* Engine() const { return engine_; }

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-TJFunctionImpl::TJFunctionImpl() = default;
+TJFunctionImpl::TJFunctionImpl() { impl_ = this; }
 
 TJFunctionImpl::~TJFunctionImpl() = default;
 
@@ -36,6 +36,17 @@ bool DistinctNames(const TJStatement* first) {
 void TJFunctionImpl::SetParameter(const TJStatement* parameter) {
   data_.Parameter = parameter;
   data_.DistinctParameters = DistinctNames(parameter);
+  data_.ParameterCount = 0;
+  for (const TJStatement* p = parameter; p; p = p->Next) ++data_.ParameterCount;
+  UpdatePlaceCall();
+}
+
+void TJFunctionImpl::UpdatePlaceCall() {
+  TJBodyShape shape = BodyShapeOf(data_.Code);
+  data_.BodyStart = shape.start;
+  data_.ReturnOnly = shape.returnOnly;
+  placeCall_ = data_.FuncType == ftScript && data_.CallType == ctPlain && data_.DistinctParameters && data_.Code &&
+               !(data_.Code->Flags & sfUsesArguments);
 }
 
 void TJFunctionImpl::SetLocalTable(TJLocalSymbolTable* table) {
@@ -46,6 +57,7 @@ void TJFunctionImpl::SetLocalTable(TJLocalSymbolTable* table) {
 void TJFunctionImpl::Assign(IJFunction* other) {
   if (!other || other == this) return;
   data_ = other->GetFuncData();
+  UpdatePlaceCall();
   if (other->GetThisObject() != GetThisObject()) SetThisObject(other->GetThisObject());
   if (TJLocalSymbolTable* theirs = other->GetLocalTable()) {
     if (!localTable_) localTable_ = std::make_unique<TJLocalSymbolTable>(nullptr);
@@ -54,6 +66,12 @@ void TJFunctionImpl::Assign(IJFunction* other) {
 }
 
 IJFunction* NewFunction() { return new TJFunctionImpl; }
+
+TJBodyShape BodyShapeOf(const TJStatement* code) {
+  const TJStatement* body = code ? code->Second : nullptr;
+  if (body && body->Kind == skBlock && !body->Next) body = body->First;
+  return {body, body && body->Kind == skReturn && !body->Next};
+}
 
 void CallNative(IJFunction* function, TJValueList* args, TJValue& result) {
   result.Clear();

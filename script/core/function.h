@@ -46,12 +46,17 @@ struct TJFunctionData {
   const TJStatement* Parameter = nullptr;  // first parameter declaration of a script function
   // No two parameters share a name (known when the parameters are set): a call binds them by place.
   bool DistinctParameters = false;
+  uint32_t ParameterCount = 0;  // the length of the parameter chain
   TJCallType CallType = ctPlain;
   TJWeakRef<TJLocalSymbolTable> ParentTable;  // the scope the function was defined in
   TJActiveXMethod ActiveXMethod;
   TDynaDeclare DynaDeclare;
   TJNativeMethod Method = nullptr;         // a native: the method of the bound object
   const TJStatement* Code = nullptr;       // a script function or class: its statement
+  // A script function: the statements of its body (a lone block's own when the body is one), and
+  // whether they are a single return.
+  const TJStatement* BodyStart = nullptr;
+  bool ReturnOnly = false;
   std::shared_ptr<void> Tree;              // keeps the tree of a code string's function alive
 };
 
@@ -62,7 +67,7 @@ class IJFunction {
   virtual ~IJFunction() = default;
   // The engine's own implementation behind this interface, or null: lets a call read the record
   // directly.
-  virtual TJFunctionImpl* Impl() { return nullptr; }
+  TJFunctionImpl* Impl() const { return impl_; }
   void AddRef() { ++refs_; }
   void Release() { if (--refs_ == 0) delete this; }
   int32_t RefCount() const { return refs_; }
@@ -93,6 +98,9 @@ class IJFunction {
   // Copies the other's record and bound object; a captured table is copied into an own one.
   virtual void Assign(IJFunction* other) = 0;
 
+ protected:
+  TJFunctionImpl* impl_ = nullptr;
+
  private:
   int32_t refs_ = 0;
 };
@@ -105,8 +113,11 @@ class TJFunctionImpl final : public IJFunction {
   TJFunctionImpl();
   ~TJFunctionImpl() override;
 
-  TJFunctionImpl* Impl() override { return this; }
   const TJFunctionData& Data() const { return data_; }
+  // A plain call of this script function may bind its arguments by place, straight into the
+  // parameters (plain mode, parameters of distinct names, a body that does not name `arguments`);
+  // captured variables are asked about at the call.
+  bool PlaceCall() const { return placeCall_; }
 
   TJFunctionData GetFuncData() const override { return data_; }
   TJLocalSymbolTable* GetParentTable() const override;
@@ -121,25 +132,44 @@ class TJFunctionImpl final : public IJFunction {
   const TJStatement* GetCode() const override { return data_.Code; }
   void SetParentTable(TJLocalSymbolTable* table) override;
   void SetLocalTable(TJLocalSymbolTable* table) override;
-  void SetCallType(TJCallType type) override { data_.CallType = type; }
-  void SetFuncType(TJFuncType type) override { data_.FuncType = type; }
+  void SetCallType(TJCallType type) override {
+    data_.CallType = type;
+    UpdatePlaceCall();
+  }
+  void SetFuncType(TJFuncType type) override {
+    data_.FuncType = type;
+    UpdatePlaceCall();
+  }
   void SetParameter(const TJStatement* parameter) override;
   void SetName(std::string name) override { data_.Name = std::move(name); }
   void SetMethod(TJNativeMethod method) override { data_.Method = method; }
-  void SetCode(const TJStatement* code) override { data_.Code = code; }
+  void SetCode(const TJStatement* code) override {
+    data_.Code = code;
+    UpdatePlaceCall();
+  }
   void SetTree(std::shared_ptr<void> tree) { data_.Tree = std::move(tree); }
   TJObject* GetThisObject() const override { return thisObject_.get(); }
   void SetThisObject(TJObject* object) override { thisObject_.reset(object); }
   void Assign(IJFunction* other) override;
 
  private:
+  void UpdatePlaceCall();
   TJFunctionData data_;
+  bool placeCall_ = false;
   std::unique_ptr<TJLocalSymbolTable> localTable_;
   TJWeakRef<TJObject> thisObject_;
 };
 
 // A fresh function value implementation (count 0 until a value holds it).
 IJFunction* NewFunction();
+
+// The statements a script function's body runs (those of a lone body block), and whether they
+// are one return statement.
+struct TJBodyShape {
+  const TJStatement* start;
+  bool returnOnly;
+};
+TJBodyShape BodyShapeOf(const TJStatement* code);
 
 // Calls a native function value: the bound object stays alive for the call. A native whose object
 // is gone raises "ECallError".

@@ -34,21 +34,40 @@ TJEngine::Flow TJEngine::Exec(const TJStatement* s, unsigned flags, SwitchState*
         if (flow != Flow::Normal) return flow;
         continue;
       }
+      case skVar:
+        // One declarator: its statement next, as a step of its own.
+        if (const TJStatement* d = s->First; d && !d->Next && !OnStep) {
+          CurrentLine = d->Line;
+          if (ExecDeclarator(d, flags | fVar)) return Flow::Throw;
+          continue;
+        }
+        break;
       case skReturn:
         return ExecReturn(s) ? Flow::Throw : Flow::Return;
-      default: {
-        Flow flow = ExecOne(s, flags, sw);
-        if (flow != Flow::Normal) return flow;
-      }
+      default:
+        break;
     }
+    Flow flow = ExecOne(s, flags, sw);
+    if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
+}
+
+// The body of a loop or an if's branch: a block's statements run directly, the block as their
+// step (its line the current one until the first of them starts).
+TJEngine::Flow TJEngine::ExecBody(const TJStatement* s, unsigned flags) {
+  if (s && s->Kind == skBlock && !s->Next && !OnStep) {
+    CurrentLine = s->Line;
+    return Exec(s->First, flags, nullptr);
+  }
+  return Exec(s, flags, nullptr);
 }
 
 TJEngine::Flow TJEngine::ExecSingle(const TJStatement* s, unsigned flags) {
   CurrentLine = s->Line;
   if (OnStep) Step();
   if (s->Kind == skReturn) return ExecReturn(s) ? Flow::Throw : Flow::Return;
+  if (s->Kind == skBlock) return Exec(s->First, flags, nullptr);
   return ExecOne(s, flags, nullptr);
 }
 
@@ -76,7 +95,7 @@ TJEngine::Flow TJEngine::ExecOne(const TJStatement* s, unsigned flags, SwitchSta
       for (;;) {
         CurrentLine = s->Line;
         if (!Condition(s->Expr)) break;
-        Flow flow = Exec(s->First, body, nullptr);
+        Flow flow = ExecBody(s->First, body);
         if (flow == Flow::Break) break;
         if (Leaves(flow)) return flow;
       }
@@ -85,7 +104,7 @@ TJEngine::Flow TJEngine::ExecOne(const TJStatement* s, unsigned flags, SwitchSta
     case skDoWhile: {
       unsigned body = (flags & ~(fVar | fStatic | fGlobal)) | fBreakable | fLoop;
       for (;;) {
-        Flow flow = Exec(s->First, body, nullptr);
+        Flow flow = ExecBody(s->First, body);
         if (flow == Flow::Break) break;
         if (Leaves(flow)) return flow;
         CurrentLine = s->Line;
@@ -170,7 +189,7 @@ TJEngine::Flow TJEngine::ExecFor(const TJStatement* s, unsigned flags) {
       CurrentLine = s->Line;
       if (!Condition(condition)) break;
     }
-    Flow flow = Exec(s->First, body, nullptr);
+    Flow flow = ExecBody(s->First, body);
     if (flow == Flow::Break) break;
     // The increment follows a normal pass or a continue, never a return (nor an exception).
     if (Leaves(flow)) return flow;

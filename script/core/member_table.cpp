@@ -1,6 +1,7 @@
 #include "script/core/member_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr uint32_t kDead = ~uint32_t(0);  // the name size of a removed entry in a large table
 constexpr uint32_t kNoPos = ~uint32_t(0);
-constexpr uint32_t kInline = 8;           // names up to this size live in the entry itself
+constexpr uint32_t kInline = TJMemberTable::kInline;
 constexpr uint32_t kLinearLimit = 12;     // tables this small are searched from the front
 
 bool Selects(TJValueType type, TJValueTypes includeTypes, TJValueTypes excludeTypes) {
@@ -24,29 +25,27 @@ bool Selects(TJValueType type, TJValueTypes includeTypes, TJValueTypes excludeTy
 
 }  // namespace
 
+TJMemberName TJMemberName::Of(std::string_view name) { return {name, support::HashOf(name), HeadOf(name)}; }
+
+uint64_t TJMemberName::HeadOf(std::string_view name) {
+  uint64_t head = 0;
+  std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
+  return head;
+}
+
 struct TJMemberTable::Entry {
-  union {
-    char text[kInline];
-    char* heap;
-  } name;
-  uint32_t size;  // of the name; kDead for a removed entry
-  uint32_t hash;  // support::HashOf the name
+  EntryName key;
   TJValue value;
 
-  std::string_view Name() const { return {size <= kInline ? name.text : name.heap, size}; }
-  uint32_t Bucket() const { return hash % kBuckets; }
-  bool Is(std::string_view key, uint32_t h) const {
-    if (hash != h || size != key.size()) return false;
-    // Names are short and nearly always equal once their hashes are: compared here, not by a call.
-    const char* own = Name().data();
-    for (uint32_t i = 0; i < size; ++i)
-      if (own[i] != key[i]) return false;
-    return true;
-  }
+  std::string_view Name() const { return key.Name(); }
+  uint32_t Bucket() const { return key.hash % kBuckets; }
+  bool Is(const TJMemberName& name) const { return key.Is(name); }
   void FreeName() {
-    if (size != kDead && size > kInline) support::FreeSmallBlock(name.heap, size);
+    if (key.size != kDead && key.size > kInline) support::FreeSmallBlock(key.name.heap, key.size);
   }
 };
+static_assert(sizeof(TJMemberTable::Entry) == TJMemberTable::kEntrySize);
+static_assert(offsetof(TJMemberTable::Entry, value) == TJMemberTable::kValueOffset);
 
 struct TJMemberTable::Large {
   struct Slot {
@@ -79,6 +78,7 @@ void TJMemberTable::release() {
   delete large_;
   data_ = nullptr;
   count_ = capacity_ = 0;
+  filter_ = 0;
   large_ = nullptr;
 }
 
@@ -87,16 +87,32 @@ void TJMemberTable::swap(TJMemberTable& other) noexcept {
   std::swap(count_, other.count_);
   std::swap(capacity_, other.capacity_);
   std::swap(large_, other.large_);
+  std::swap(filter_, other.filter_);
 }
 
 size_t TJMemberTable::Count() const { return count_ - (large_ ? large_->dead : 0); }
 
-TJValue* TJMemberTable::Find(std::string_view name) {
-  if (large_) return findLarge(name);
-  if (!count_) return nullptr;
-  uint32_t h = support::HashOf(name);
+TJValue* TJMemberTable::Find(const TJMemberName& name) {
+  if (!(filter_ & name.Bit())) return nullptr;  // never held
+  if (large_) return findLarge(name.text);
   for (Entry* e = data_, *end = data_ + count_; e != end; ++e)
-    if (e->Is(name, h)) return &e->value;
+    if (e->Is(name)) return &e->value;
+  return nullptr;
+}
+
+TJValue* TJMemberTable::findElsewhere(const TJMemberName& name, uint32_t& hint) {
+  if (large_) {
+    uint32_t pos = large_->cells[findSlot(name.text, support::IndexHashOf(name.text, false))].pos;
+    if (pos == kNoPos) return nullptr;
+    hint = pos;
+    return &data_[pos].value;
+  }
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (data_[i].Is(name)) {
+      hint = i;
+      return &data_[i].value;
+    }
+  }
   return nullptr;
 }
 
@@ -107,12 +123,13 @@ TJValue* TJMemberTable::Find(std::string_view name) {
 }
 
 void TJMemberTable::SetValue(std::string_view name, const TJValue& value) {
-  if (TJValue* v = Find(name)) {
+  TJMemberName key = TJMemberName::Of(name);
+  if (TJValue* v = Find(key)) {
     TJValue old = std::move(*v);  // released after the new value is in place
     *v = value;
     return;
   }
-  insertNew(name, value);
+  insertNew(key, value);
 }
 
 void TJMemberTable::reserve(uint32_t needed) {
@@ -126,8 +143,9 @@ void TJMemberTable::reserve(uint32_t needed) {
   capacity_ = capacity;
 }
 
-void TJMemberTable::insertNew(std::string_view name, const TJValue& value) {
+void TJMemberTable::insertNew(const TJMemberName& key, const TJValue& value) {
   TJValue copy(value);  // `value` may live in this table's storage, which may move
+  std::string_view name = key.text;
   char* heap = nullptr;
   if (name.size() > kInline) {
     heap = static_cast<char*>(support::AllocateSmallBlock(name.size()));
@@ -139,7 +157,7 @@ void TJMemberTable::insertNew(std::string_view name, const TJValue& value) {
     if (heap) support::FreeSmallBlock(heap, name.size());
     throw;
   }
-  uint32_t h = support::HashOf(name);
+  uint32_t h = key.hash;
   uint32_t pos = count_;
   if (!large_) {
     // Small: into its place in key order.
@@ -152,12 +170,13 @@ void TJMemberTable::insertNew(std::string_view name, const TJValue& value) {
   }
   Entry* e = data_ + pos;
   if (heap) {
-    e->name.heap = heap;
-  } else if (!name.empty()) {
-    std::memcpy(e->name.text, name.data(), name.size());
+    e->key.name.heap = heap;
+  } else {
+    std::memcpy(e->key.name.text, &key.head, kInline);
   }
-  e->size = uint32_t(name.size());
-  e->hash = h;
+  e->key.size = uint32_t(name.size());
+  e->key.hash = h;
+  filter_ |= key.Bit();
   new (&e->value) TJValue(std::move(copy));
   ++count_;
   if (large_) {
@@ -178,7 +197,7 @@ bool TJMemberTable::Remove(std::string_view name) {
     Entry& e = data_[pos];
     old = std::move(e.value);
     e.FreeName();
-    e.size = kDead;  // stays behind until the next ordering
+    e.key.size = kDead;  // stays behind until the next ordering
     unlinkSlot(slot);
     ++large_->dead;
     if (Count() <= kLinearLimit) {
@@ -189,9 +208,9 @@ bool TJMemberTable::Remove(std::string_view name) {
       orderEntries();
     }
   } else {
-    uint32_t h = support::HashOf(name);
+    TJMemberName key = TJMemberName::Of(name);
     uint32_t pos = 0;
-    while (pos < count_ && !data_[pos].Is(name, h)) ++pos;
+    while (pos < count_ && !data_[pos].Is(key)) ++pos;
     if (pos == count_) return false;
     Entry& e = data_[pos];
     old = std::move(e.value);
@@ -242,7 +261,7 @@ size_t TJMemberTable::findSlot(std::string_view name, uint32_t indexHash) const 
     if (s.pos == kNoPos) return i;
     if (s.hash == indexHash) {
       const Entry& e = data_[s.pos];
-      if (e.size == name.size() && (name.empty() || std::memcmp(e.Name().data(), name.data(), name.size()) == 0))
+      if (e.key.size == name.size() && (name.empty() || std::memcmp(e.Name().data(), name.data(), name.size()) == 0))
         return i;
     }
   }
@@ -305,7 +324,7 @@ void TJMemberTable::orderEntries() {
   if (!large_ || (large_->ordered == count_ && large_->dead == 0)) return;
   std::vector<uint32_t> fresh;
   for (uint32_t i = large_->ordered; i < count_; ++i)
-    if (data_[i].size != kDead) fresh.push_back(i);
+    if (data_[i].key.size != kDead) fresh.push_back(i);
   std::sort(fresh.begin(), fresh.end(), [this](uint32_t a, uint32_t b) { return Before(data_[a], data_[b]); });
   std::vector<uint32_t> moved(count_, kNoPos);
   uint32_t live = count_ - large_->dead;
@@ -316,7 +335,7 @@ void TJMemberTable::orderEntries() {
     std::memcpy(static_cast<void*>(merged + n++), static_cast<const void*>(data_ + from), sizeof(Entry));
   };
   while (i < large_->ordered || f < fresh.size()) {
-    if (i < large_->ordered && data_[i].size == kDead) {
+    if (i < large_->ordered && data_[i].key.size == kDead) {
       data_[i].value.~TJValue();  // moved out already: holds nothing
       ++i;
     } else if (f == fresh.size() || (i < large_->ordered && Before(data_[i], data_[fresh[f]]))) {
@@ -326,7 +345,7 @@ void TJMemberTable::orderEntries() {
     }
   }
   for (uint32_t k = large_->ordered; k < count_; ++k)
-    if (data_[k].size == kDead) data_[k].value.~TJValue();
+    if (data_[k].key.size == kDead) data_[k].value.~TJValue();
   support::FreeSmallBlock(data_, size_t(capacity_) * sizeof(Entry));
   data_ = merged;
   count_ = live;

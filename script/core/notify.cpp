@@ -24,8 +24,8 @@ TJNotify::~TJNotify() {
   }
 }
 
-TJNotify::Anchor* TJNotify::WeakAnchor() {
-  if (!anchor_) anchor_ = new Anchor{0, this};
+TJNotify::Anchor* TJNotify::MakeAnchor() {
+  anchor_ = new Anchor{0, this};
   return anchor_;
 }
 

@@ -41,9 +41,10 @@ class TJNotify : public rt::TPersistent {
     int32_t refs = 0;
     TJNotify* target;
   };
-  Anchor* WeakAnchor();
+  Anchor* WeakAnchor() { return anchor_ ? anchor_ : MakeAnchor(); }
 
  private:
+  Anchor* MakeAnchor();
   std::unique_ptr<std::vector<TJNotify*>> links_;
   Anchor* anchor_ = nullptr;
 };

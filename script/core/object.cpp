@@ -94,7 +94,6 @@ struct TJNativeTable {
 namespace {
 
 constexpr uint32_t kMemberBuckets = TJMemberTable::kBuckets;
-constexpr int kMaxPrototypeDepth = 64;
 
 // Keyed by the address of the class's type_info: one per class in the program (should a class
 // have two, it would only collect its natives twice).
@@ -120,8 +119,6 @@ const std::vector<std::string>& classPublishedNames(const rt::ClassInfo& info) {
               names.end());
   return cache.emplace(&info, std::move(names)).first->second;
 }
-
-int gPrototypeDepth = 0;
 
 // Deferred release: frees queued while another free runs are done by the outermost one.
 int gReleaseDepth = 0;
@@ -166,7 +163,8 @@ TJObject::~TJObject() {
   if (list_) list_->Remove(this);
 }
 
-void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory) {
+void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory,
+                                 bool baseMemberReads) {
   try {
     // Objects come in runs of one class: the class met last is remembered (tables are never freed).
     thread_local const std::type_info* lastType = nullptr;
@@ -179,6 +177,7 @@ void TJObject::AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool 
       lastPublished = &classPublishedNames(ClassType());
       lastKind = !lastTable->publishes && type == typeid(TJObject)     ? Kind::Plain
                  : IsExactKnownClass(this, TJKnownClass::Array) ? Kind::Array
+                 : baseMemberReads                              ? Kind::BaseReads
                                                                      : Kind::Other;
       lastType = &type;
     }
@@ -227,12 +226,6 @@ void TJObject::collectNatives() const {
   gCollecting = outerTable;
   gCollectingFor = outerObject;
   table->collected = true;
-}
-
-int32_t TJObject::DecRef() {
-  int32_t n = --refCount_;
-  if (n == 0) ReleaseObject(this);
-  return n;
 }
 
 void ReleaseObject(TJObject* object) {
@@ -299,11 +292,6 @@ bool TJObject::MayBePublished(std::string_view name) const {
   return natives_->publishes && natives_->publishedNames.MayHold(name);
 }
 
-bool TJObject::isMasked(int index) const {
-  size_t w = size_t(index) / 64;
-  return allNativesMasked_ || (nativeMask_ && w < nativeMask_->size() && (((*nativeMask_)[w] >> (index % 64)) & 1u));
-}
-
 void TJObject::maskNative(int index) {
   if (allNativesMasked_) return;
   size_t w = size_t(index) / 64;
@@ -334,53 +322,31 @@ bool TJObject::materialise(int index, TJValue* value) {
   return true;
 }
 
-// What a site remembers of this object's class, once the object has no member of the name. A
-// native entry holds unless this object has masked the native. A prototype entry stands for the
-// whole way to the prototype: no native of the name in the class (so none to unmask either), the
-// prototype the class name leads to and its member, none of which changes without a new epoch.
-[[gnu::always_inline]] inline TJObject::TJMethodLookup TJObject::siteLookup(const TJMethodSite& site, TJValue& member,
-                                                                            TJNativeMethod& native) const {
-  for (unsigned k = 0; k < site.used; ++k) {
-    const TJMethodSite::Way& way = site.ways[k];
-    if (!way.className && way.natives == natives_) {
-      if (isMasked(way.native)) return TJMethodLookup::None;
-      native = natives_->entries[size_t(way.native)].second;
-      return TJMethodLookup::Native;
-    }
-    if (way.className != name_ || way.natives != natives_) continue;
-    if (!engine_ || disposed_ || gPrototypeDepth >= kMaxPrototypeDepth) return TJMethodLookup::None;
-    const TJObjectFactory& factory = engine_->Factory();
-    if (site.factory != &factory || site.epoch != factory.PrototypeEpoch()) return TJMethodLookup::None;
-    member.SetFunction(way.function);
-    return TJMethodLookup::Member;
-  }
-  return TJMethodLookup::None;
-}
-
-TJObject::TJMethodLookup TJObject::LookupMethod(std::string_view name, TJValue& member, TJNativeMethod& native,
+TJObject::TJMethodLookup TJObject::LookupMethod(const TJMemberName& name, TJValue& member, TJNativeMethod& native,
                                                 TJMethodSite* site) {
-  if (const TJValue* v = members_.Find(name)) {
+  if (const TJValue* v = site ? members_.Find(name, site->slot) : members_.Find(name)) {
     member = *v;
     return TJMethodLookup::Member;
   }
   if (site) {
     if (TJMethodLookup known = siteLookup(*site, member, native); known != TJMethodLookup::None) return known;
   }
-  int i = siteNative(name, site);
+  int i = siteNative(name.text, site);
   if (i >= 0) {
     native = natives_->entries[size_t(i)].second;
     return TJMethodLookup::Native;
   }
   TJKeepAlive keep(this);  // a prototype's getter may drop the last other reference
-  if (!GetPrototypeValue(name, member, nullptr)) return TJMethodLookup::None;
-  if (site) rememberPrototypeMember(name, member, *site);
+  if (!GetPrototypeValue(name.text, member, nullptr)) return TJMethodLookup::None;
+  if (site) rememberPrototypeMember(name.text, member, *site);
   return TJMethodLookup::Member;
 }
 
 // nativeIndex, and with a site, the class's native remembered there.
 int TJObject::siteNative(std::string_view name, TJMethodSite* site) const {
   int i = nativeIndex(name);
-  if (i >= 0 && site) const_cast<TJObject*>(this)->remember(*site, TJMethodSite::Way{natives_, nullptr, nullptr, i});
+  if (i >= 0 && site)
+    const_cast<TJObject*>(this)->remember(*site, TJMethodSite::Way{natives_, nullptr, nullptr, i, natives_->entries[size_t(i)].second});
   return i;
 }
 
@@ -404,20 +370,22 @@ void TJObject::rememberPrototypeMember(std::string_view name, const TJValue& fou
     site = TJMethodSite{};
     site.factory = &factory;
     site.epoch = factory.PrototypeEpoch();
+    site.engine = engine_;
+    site.epochNow = factory.PrototypeEpochCounter();
   }
-  remember(site, TJMethodSite::Way{natives_, name_, function, -1});
+  remember(site, TJMethodSite::Way{natives_, name_, function, -1, nullptr});
 }
 
 void TJObject::prototypeChanging() {
   if (engine_ && !disposed_) engine_->Factory().PrototypesChanged();
 }
 
-TJNativeMethod TJObject::FindNative(std::string_view name, TJMethodSite* site) {
-  if (members_.HasKey(name)) return nullptr;
+TJNativeMethod TJObject::FindNative(const TJMemberName& name, TJMethodSite* site) {
+  if (site ? members_.Find(name, site->slot) : members_.Find(name)) return nullptr;
   TJValue unused;
   TJNativeMethod native = nullptr;
   if (site && siteLookup(*site, unused, native) == TJMethodLookup::Native) return native;
-  int i = siteNative(name, site);
+  int i = siteNative(name.text, site);
   return i < 0 ? nullptr : natives_->entries[size_t(i)].second;
 }
 
@@ -523,6 +491,26 @@ bool TJObject::ReplaceStoredMember(std::string_view name, const TJValue& value) 
   return true;
 }
 
+bool TJObject::ReplaceStoredMember(const TJMemberName& name, const TJValue& value, uint32_t& hint) {
+  TJValue* v = members_.Find(name, hint);
+  if (!v) return false;
+  membersChanging();
+  TJValue old = std::move(*v);  // released after the new value is in place
+  *v = value;
+  return true;
+}
+
+// What PutMember does for a plain object (whose SetValue is this class's), the table searched once.
+void TJObject::PutPlainMember(const TJMemberName& name, const TJValue& value, uint32_t& hint) {
+  TJKeepAlive keep(this);
+  if (disposed_) return;
+  if (ReplaceStoredMember(name, value, hint)) return;
+  int i = nativeIndex(name.text);
+  if (i >= 0) maskNative(i);
+  membersChanging();
+  members_.Insert(name, value);
+}
+
 bool TJObject::FindMember(std::string_view name, TJValue& value) {
   if (const TJValue* v = members_.Find(name)) {
     value = *v;
@@ -547,19 +535,19 @@ bool TJObject::GetValue(std::string_view name, TJValue& value, TJValueList* para
 
 bool TJObject::GetPrototypeValue(std::string_view name, TJValue& value, TJValueList* param) {
   if (!engine_ || disposed_) return false;
-  if (gPrototypeDepth >= kMaxPrototypeDepth) return false;  // a chain that leads back to itself
+  if (prototypeDepth_ >= kMaxPrototypeDepth) return false;  // a chain that leads back to itself
   TJObject* proto = engine_->Factory().PrototypeOf(*this);
   if (!proto || proto == this) return false;
   TJKeepAlive keep(proto);
-  ++gPrototypeDepth;
+  ++prototypeDepth_;
   bool found = false;
   try {
     found = proto->GetValue(name, value, param);
   } catch (...) {
-    --gPrototypeDepth;
+    --prototypeDepth_;
     throw;
   }
-  --gPrototypeDepth;
+  --prototypeDepth_;
   return found;
 }
 

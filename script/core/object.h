@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -54,9 +55,14 @@ struct TJMethodSite {
     const std::string* className = nullptr;
     IJFunction* function = nullptr;  // of the prototype; null for a native
     int native = -1;
+    TJNativeMethod method = nullptr;  // the native's
   };
   const void* factory = nullptr;
   uint64_t epoch = 0;
+  // The engine of the factory, and where that factory counts its prototype epochs.
+  const TJBaseEngine* engine = nullptr;
+  const uint64_t* epochNow = nullptr;
+  uint32_t slot = 0;  // where an object's own member of the name was found last (a guess)
   unsigned used = 0;  // ways filled
   unsigned next = 0;  // the way the next new class takes
   Way ways[kWays];
@@ -84,13 +90,22 @@ class TJObject : public TJNotify {
   template <class T>
   static T* Create(TJBaseEngine* engine, TJValueList* param = nullptr, bool registerWithFactory = true) {
     T* object = new T(engine, param);
-    object->AfterConstruction(engine, param, registerWithFactory);
+    object->AfterConstruction(engine, param, registerWithFactory,
+                              std::is_same_v<typename T::BaseMemberReadsClass, T>);
     return object;
   }
+  // A class whose objects read members by the base rules alone (published properties, members,
+  // natives, the prototype: it overrides none of GetValue, GetMember and GetPrototypeValue) says so
+  // by naming itself here; the classes built on it do not inherit the claim.
+  using BaseMemberReadsClass = TJObject;
 
   // Reference counting (plain integer: the engine runs on one thread).
   int32_t IncRef() { return ++refCount_; }
-  int32_t DecRef();
+  int32_t DecRef() {
+    int32_t n = --refCount_;
+    if (n == 0) ReleaseObject(this);
+    return n;
+  }
   int32_t RefCount() const { return refCount_; }
   // Drops a hold taken by TJKeepAlive on an object nothing else held, without freeing it.
   void Unhold() { --refCount_; }
@@ -166,18 +181,30 @@ class TJObject : public TJNotify {
   // A member this object holds as a value, natives not yet asked for excluded; false leaves
   // `value` as it was.
   bool FindStoredMember(std::string_view name, TJValue& value) const;
+  // The member this object holds as a value under the name, or null; valid until the members next
+  // change. `hint` is where the name was found last (see TJMemberTable::Find).
+  const TJValue* StoredMember(const TJMemberName& name, uint32_t& hint) const {
+    return const_cast<TJMemberTable&>(members_).Find(name, hint);
+  }
   // True for an object of the plain script class itself (object literals, instances of script
   // functions): members read first, then natives, then the prototype, with nothing in between.
   bool IsPlainObject() const { return kind_ == Kind::Plain; }
   // True for an object of the script class "Array" itself (not a class built on it).
   bool IsPlainArray() const { return kind_ == Kind::Array; }
+  // True for an object of a class that reads its members by the base rules (see
+  // BaseMemberReadsClass), plain objects and arrays excepted.
+  bool HasBaseMemberReads() const { return kind_ == Kind::BaseReads; }
   // Whether a published property may have this name: false answers for sure, true asks the class.
   bool MayBePublished(std::string_view name) const;
   // Replaces the value of a member this object holds as a value; false when it holds none.
   bool ReplaceStoredMember(std::string_view name, const TJValue& value);
+  bool ReplaceStoredMember(const TJMemberName& name, const TJValue& value, uint32_t& hint);
+  // PutMember of a plain object (IsPlainObject), the name's place in the table remembered in `hint`.
+  void PutPlainMember(const TJMemberName& name, const TJValue& value, uint32_t& hint);
   // The native a member name would call when it is still the class's own: lets the interpreter
   // call it without materialising a function value.
-  TJNativeMethod FindNative(std::string_view name, TJMethodSite* site = nullptr);
+  TJNativeMethod FindNative(const TJMemberName& name, TJMethodSite* site = nullptr);
+  TJNativeMethod FindNative(std::string_view name) { return FindNative(TJMemberName::Of(name)); }
   // Whether every native of the class still answers under its own name: none replaced, removed or
   // read as a member so far.
   bool NativesIntact() const;
@@ -187,8 +214,14 @@ class TJObject : public TJNotify {
   // With a call site: a member of the class's prototype that the site found before is taken from
   // the site's memory, and one found now is remembered there.
   enum class TJMethodLookup { Member, Native, None };
-  TJMethodLookup LookupMethod(std::string_view name, TJValue& member, TJNativeMethod& native,
+  TJMethodLookup LookupMethod(const TJMemberName& name, TJValue& member, TJNativeMethod& native,
                               TJMethodSite* site = nullptr);
+  // The short way of LookupMethod with a site, for what the site has met before: a member of this
+  // object found where the site found one last or where the object's filter says it may be, a
+  // native or a prototype member the site remembers for this object's class. None: ask
+  // LookupMethod.
+  [[gnu::always_inline]] TJMethodLookup QuickMethod(const TJMemberName& name, TJValue& member,
+                                                    TJNativeMethod& native, TJMethodSite& site);
   // Marks an object that answers for a class's prototype: changes to its members tell the factory
   // (see TJObjectFactory::PrototypeEpoch). Stays set for the object's life.
   void ServeAsPrototype() { prototype_ = true; }
@@ -225,7 +258,7 @@ class TJObject : public TJNotify {
  private:
   friend void ReleaseObject(TJObject* object);
   friend class TJObjectList;
-  void AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory);
+  void AfterConstruction(TJBaseEngine* engine, TJValueList* param, bool registerWithFactory, bool baseMemberReads);
   // The table of the class's natives (made on the class's first object, filled on first use).
   const TJNativeTable* classTable(const std::type_info& type);
   // The class's natives, collected from this object's RegistMethods when no instance has yet.
@@ -237,18 +270,26 @@ class TJObject : public TJNotify {
   bool materialise(int index, TJValue* value);
   void maskNative(int index);
   void maskAllNatives();
-  bool isMasked(int index) const;
+  bool isMasked(int index) const {
+    size_t w = size_t(index) / 64;
+    return allNativesMasked_ || (nativeMask_ && w < nativeMask_->size() && (((*nativeMask_)[w] >> (index % 64)) & 1u));
+  }
   // Before a change of the members: a prototype's change tells the factory.
   void membersChanging() {
     if (prototype_) prototypeChanging();
   }
   void prototypeChanging();
-  TJMethodLookup siteLookup(const TJMethodSite& site, TJValue& member, TJNativeMethod& native) const;
+  [[gnu::always_inline]] TJMethodLookup siteLookup(const TJMethodSite& site, TJValue& member,
+                                                   TJNativeMethod& native) const;
   int siteNative(std::string_view name, TJMethodSite* site) const;
   void remember(TJMethodSite& site, const TJMethodSite::Way& way);
   void rememberPrototypeMember(std::string_view name, const TJValue& found, TJMethodSite& site);
 
-  enum class Kind : uint8_t { Other, Plain, Array };
+  enum class Kind : uint8_t { Other, Plain, Array, BaseReads };
+  // How deep the prototype lookups under way are nested; a chain that leads back to itself stops
+  // at the limit.
+  static constexpr int kMaxPrototypeDepth = 64;
+  static inline int prototypeDepth_ = 0;
 
   int32_t refCount_ = 1;  // 1 while under construction
   bool disposed_ = false;

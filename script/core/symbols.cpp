@@ -91,13 +91,14 @@ TJLocalSymbolTable* TJLocalSymbolTable::GetFunctionTable() {
   return nullptr;
 }
 
-TJObject* TJLocalSymbolTable::GetWithObject() const {
-  for (const TJLocalSymbolTable* t = this; t; t = t->Parent())
+TJObject* TJLocalSymbolTable::withObjectBeyond() const {
+  for (const TJLocalSymbolTable* t = Parent(); t; t = t->Parent())
     if (TJObject* o = t->withObject_.get()) return o;
   return nullptr;
 }
 
 TJLocalSymbolTable* TJLocalSymbolTable::NewChild(TJLocalSymbolTable* copyFrom, TJObject* withObject) {
+  filled_ = true;
   children_.push_back(std::make_unique<TJLocalSymbolTable>(this));
   TJLocalSymbolTable* child = children_.back().get();
   if (copyFrom) child->CopyFrom(copyFrom);
@@ -119,6 +120,7 @@ bool TJLocalSymbolTable::HasChild(const TJLocalSymbolTable* table) const {
 
 void TJLocalSymbolTable::CopyFrom(TJLocalSymbolTable* table) {
   if (!table || table == this) return;
+  filled_ = true;
   table->variables_.ForEach([this](const std::string& key, const TJValue& value) {
     if (!variables_.HasKey(key)) variables_.SetValue(key, value);
   });
@@ -130,6 +132,7 @@ void TJLocalSymbolTable::clearContents() {
   while (!children_.empty()) DeleteFirstChild();
   if (temporaries_.Count()) temporaries_.Clear();
   if (variables_.Count()) variables_.Clear();
+  filled_ = false;
 }
 
 void TJLocalSymbolTable::Clear() {

@@ -46,13 +46,19 @@ class TJLocalSymbolTable : public TJNotify {
   // SetExisting, else a new variable: kind 1 here, kind 2 in the nearest function scope unless it
   // has the name already, any other kind in the nearest module scope.
   void Assign(std::string_view name, const TJValue& value, int kind);
-  void SetLocal(std::string_view name, const TJValue& value) { variables_.SetValue(name, value); }
+  void SetLocal(std::string_view name, const TJValue& value) {
+    filled_ = true;
+    variables_.SetValue(name, value);
+  }
   void SetGlobal(std::string_view name, const TJValue& value);
   void SetFunctionLocal(std::string_view name, const TJValue& value);
   // The nearest module / function scope, this table included; null when none.
   TJLocalSymbolTable* GetGlobalTable();
   TJLocalSymbolTable* GetFunctionTable();
-  TJObject* GetWithObject() const;
+  TJObject* GetWithObject() const {
+    if (TJObject* own = withObject_.get()) return own;
+    return withObjectBeyond();
+  }
   TJObject* OwnWithObject() const { return withObject_.get(); }
   void SetWithObject(TJObject* object) { withObject_.reset(object); }
 
@@ -65,8 +71,14 @@ class TJLocalSymbolTable : public TJNotify {
   // Copies every variable of `table` whose name is not here yet.
   void CopyFrom(TJLocalSymbolTable* table);
 
-  void AddTemporary(TJObject* object) { temporaries_.AddObject(object); }
-  void AddTemporary(const TJValue& value) { temporaries_.Add(value); }
+  void AddTemporary(TJObject* object) {
+    filled_ = true;
+    temporaries_.AddObject(object);
+  }
+  void AddTemporary(const TJValue& value) {
+    filled_ = true;
+    temporaries_.Add(value);
+  }
   void ClearTemporaries() { if (temporaries_.Count()) temporaries_.Clear(); }
   const TJValueList& Temporaries() const { return temporaries_; }
 
@@ -74,7 +86,7 @@ class TJLocalSymbolTable : public TJNotify {
   virtual void Clear();
   // Clear without dropping the with object (the links of a scope that is reused).
   void ClearContents() {
-    if (!children_.empty() || temporaries_.Count() || variables_.Count()) clearContents();
+    if (filled_) clearContents();
   }
 
   // The variables and the with object of this table alone.
@@ -86,6 +98,7 @@ class TJLocalSymbolTable : public TJNotify {
 
  private:
   void clearContents();
+  TJObject* withObjectBeyond() const;
 
   Kind kind_;
   uint64_t serial_;
@@ -94,6 +107,8 @@ class TJLocalSymbolTable : public TJNotify {
   TJWeakRef<TJObject> withObject_;
   std::vector<std::unique_ptr<TJLocalSymbolTable>> children_;  // the newest last
   TJValueList temporaries_;
+  // A child, a temporary or a variable may have come since the contents were last cleared.
+  bool filled_ = false;
 };
 
 // The scope of a function body: a lookup that arrives from outside sees the innermost active

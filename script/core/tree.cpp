@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rt/utf8.h"
+
 namespace engine {
 
 namespace {
@@ -9,6 +11,16 @@ namespace {
 uint32_t DepthOf(const TJExpr* e) { return e ? e->Depth : 0; }
 
 bool IsConstant(const TJExpr* e) { return e && e->Code == ecConstant; }
+
+// The name node of a member access or method call learns what member lookups use.
+void KeyMemberName(TJExpr* name) {
+  if (!name || name->Code != ecIdentifier) return;
+  const std::string& text = name->Symbol;
+  name->Key = TJMemberName::Of(text);
+  if (text.size() == 9 && text == "prototype") name->NameFlags |= nfPrototype;
+  if (text.size() == 6 && rt::sameText(text, "length"))
+    name->NameFlags |= nfLengthText | (text == "length" ? nfLength : 0);
+}
 
 // Codes folded with the arithmetic routine and with the logical and comparison routine.
 bool FoldsArithmetic(TJExprCode code) {
@@ -79,6 +91,7 @@ TJExpr* TJExprFactory::MakeBinary(TJExprCode code, TJExpr* left, TJExpr* right) 
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
+  if (code == ecMember) KeyMemberName(right);
   // The left operand of a run is walked in the same loop as this node: no level deeper (but the
   // first few operators recurse).
   TJRun run = RunOf(code);
@@ -103,6 +116,7 @@ TJExpr* TJExprFactory::MakeList(TJExprCode code, TJExpr* left, TJExpr* right, st
   TJExpr* e = NewNode(code);
   e->Left = left;
   e->Right = right;
+  if (code == ecMethodCall) KeyMemberName(right);
   uint32_t depth = std::max(DepthOf(left), DepthOf(right));
   for (const TJExpr* item : items) depth = std::max(depth, DepthOf(item));
   e->Depth = depth + 1;

@@ -13,8 +13,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "script/core/member_table.h"
 #include "script/core/value.h"
 
 namespace engine {
@@ -93,6 +95,17 @@ enum TJExprCode : uint8_t {
 // chain of any length is as deep as its deepest operand. Operators recurse as usual up to
 // kOperatorLoop in a row (the (x * 31 + y) % m of everyday code, cheaper so), then loop.
 enum class TJRun : uint8_t { None, Operators, ShortCircuit, Comma };
+
+// One bit of 64 for a variable name, so that a set of names can answer "surely not here" at a
+// glance. Names are short and often one letter: the first, middle and last characters and the
+// length spread them over the bits (one-letter names each take a bit of their own).
+inline uint64_t NameBitOf(std::string_view name) {
+  size_t n = name.size();
+  if (n == 0) return 1;
+  auto c = [&](size_t i) { return uint32_t(uint8_t(name[i])); };
+  uint32_t h = c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + uint32_t(n) * 7;
+  return uint64_t(1) << (h & 63);
+}
 constexpr uint8_t kOperatorLoop = 8;
 
 constexpr TJRun RunOf(TJExprCode code) {
@@ -114,6 +127,13 @@ constexpr TJRun RunOf(TJExprCode code) {
          : code == ecComma    ? TJRun::Comma
                               : TJRun::None;
 }
+
+// What a name is among the few that member access treats apart.
+enum : uint8_t {
+  nfPrototype = 1,  // "prototype"
+  nfLength = 2,     // "length"
+  nfLengthText = 4,  // "length" with ASCII case ignored
+};
 
 // One expression node. Which fields a code uses:
 //   binary operators, comma, assignments: Left, Right
@@ -139,6 +159,17 @@ struct TJExpr {
   std::vector<TJExpr*> Items;
   TJValue Value;
   std::string Symbol;
+  // The name of a member access or method call as member lookups use it, worked out when that node
+  // is made (its text is Symbol's, which stays as made: nodes never move), and its nf flags.
+  uint8_t NameFlags = 0;
+  TJMemberName Key;
+  const TJMemberName& MemberName() const { return Key; }
+  // Member access, member store and method call: where the member was found last in the table of
+  // the object it was read from (a guess, checked at every use).
+  mutable uint32_t Slot = 0;
+  // A name's bit (NameBitOf its Symbol), made when first asked for.
+  uint64_t NameBit() const { return nameBit_ ? nameBit_ : (nameBit_ = NameBitOf(Symbol)); }
+  mutable uint64_t nameBit_ = 0;
   // A name that is a parameter of the function whose body holds it: that function's record and
   // the parameter's place (1 for the first; 0 for other names).
   const TJStatement* Owner = nullptr;
@@ -158,6 +189,12 @@ struct TJExpr {
   // Where the name was last found among the variables of a call (kept by the interpreter; checked
   // at every use).
   mutable uint32_t Place = 0;
+  // The text of the variable's name at Place when it was last found there, if that text lies in
+  // the syntax tree (the declaration's name node): while the variable at Place has its name at
+  // the same address, it is the same name, read without comparing. (The tree of a running
+  // function lives, and every name a call's variable reads in place comes from that tree.)
+  mutable const char* PlaceName = kNoPlaceName;
+  static constexpr const char* kNoPlaceName = "";
   // A method call's memory of its prototype members (made when first needed).
   mutable std::unique_ptr<TJMethodSite> Site;
 };

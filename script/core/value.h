@@ -97,23 +97,24 @@ class TJValue {
   }
   // The old value is released after the new one is in place: its release may free what held `o`.
   TJValue& operator=(const TJValue& o) {
-    if (!IsCounted(type_) && !IsCounted(o.type_)) {  // numbers and the like: nothing to count
+    if (!IsCounted(type_)) {  // nothing to let go of: a count taken at most
+      o.retain();
       copyBits(o);
       return *this;
     }
-    if (this != &o) {
-      TJValue old(std::move(*this));
-      copyBits(o);
-      retain();
-    }
+    assignOver(o);
     return *this;
   }
   TJValue& operator=(TJValue&& o) noexcept {
-    if (this != &o) {
-      TJValue old(std::move(*this));
+    if (this == &o) return *this;
+    if (!IsCounted(type_)) {
       copyBits(o);
       o.zeroBits();
+      return *this;
     }
+    TJValue old(std::move(*this));
+    copyBits(o);
+    o.zeroBits();
     return *this;
   }
   ~TJValue() { release(); }
@@ -209,8 +210,19 @@ class TJValue {
   static constexpr uint32_t kCountedTypes = (1u << vtString) | (1u << vtObject) | (1u << vtFunction) |
                                             (1u << vtDispatch) | (1u << vtRegExp) | (1u << vtEvent);
   static bool IsCounted(TJValueType t) { return (kCountedTypes >> t) & 1u; }
-  void retain() {
+  // operator= over a value that holds a reference (released last).
+  [[gnu::noinline]] void assignOver(const TJValue& o) {
+    if (this == &o) return;
+    TJValue old(std::move(*this));
+    copyBits(o);
+    retain();
+  }
+  void retain() const {
     if (!IsCounted(type_)) return;
+    if (type_ == vtObject) {
+      u_.obj->IncRef();
+      return;
+    }
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str) ++u_.str->refs; break;
       case vtObject: u_.obj->IncRef(); break;
@@ -222,6 +234,10 @@ class TJValue {
   }
   void release() {
     if (!IsCounted(type_)) return;
+    if (type_ == vtObject) {  // the most common by far
+      u_.obj->DecRef();
+      return;
+    }
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str && --u_.str->refs == 0) TJStringRep::Free(u_.str); break;
       case vtObject: u_.obj->DecRef(); break;
@@ -358,5 +374,39 @@ void VariantToValue(const rt::Variant& variant, TJBaseEngine* engine, TJValue& v
 void ValueToVariant(const TJValue& value, rt::Variant& variant);
 const char* DispatchKindName(int kind);
 int DispatchInvokeFlags(int kind);
+
+// --- the parts of TJObject that read and write values in place ---
+
+// What a site remembers of this object's class, once the object has no member of the name. A
+// native entry holds unless this object has masked the native. A prototype entry stands for the
+// whole way to the prototype: no native of the name in the class (so none to unmask either), the
+// prototype the class name leads to and its member, none of which changes without a new epoch.
+inline TJObject::TJMethodLookup TJObject::siteLookup(const TJMethodSite& site, TJValue& member,
+                                                     TJNativeMethod& native) const {
+  for (unsigned k = 0; k < site.used; ++k) {
+    const TJMethodSite::Way& way = site.ways[k];
+    if (way.natives != natives_) continue;
+    if (!way.className) {
+      if (isMasked(way.native)) return TJMethodLookup::None;
+      native = way.method;
+      return TJMethodLookup::Native;
+    }
+    if (way.className != name_) continue;
+    if (site.engine != engine_ || disposed_ || prototypeDepth_ >= kMaxPrototypeDepth || *site.epochNow != site.epoch)
+      return TJMethodLookup::None;
+    member.SetFunction(way.function);
+    return TJMethodLookup::Member;
+  }
+  return TJMethodLookup::None;
+}
+
+inline TJObject::TJMethodLookup TJObject::QuickMethod(const TJMemberName& name, TJValue& member,
+                                                      TJNativeMethod& native, TJMethodSite& site) {
+  if (const TJValue* v = members_.Find(name, site.slot)) {
+    member = *v;
+    return TJMethodLookup::Member;
+  }
+  return siteLookup(site, member, native);
+}
 
 }  // namespace engine

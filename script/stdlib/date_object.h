@@ -20,6 +20,7 @@ namespace stdlib {
 class TJDateObject : public engine::TJObject {
   RT_CLASS(TJDateObject)
  public:
+  using BaseMemberReadsClass = TJDateObject;
   TJDateObject(engine::TJBaseEngine* engine, engine::TJValueList* param);
 
   // Published `format`: the pattern of toString and the others; empty means "c".

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "net/http_date.h"
 #include "platform/rt/numtext.h"
 #include "support/date_text.h"
 
@@ -256,7 +255,10 @@ int64_t ParseDateTextMs(std::string_view text, bool utc) {
     if (part >= parts.size()) break;
     int32_t n;
     if (k == 1) {
-      fields[1] = net::MonthNameToNumber(std::string(parts[part]));
+      // The first word must name the month: any other word would make the text a January of numbers
+      // taken from the wrong places (`2026/01/05 10:20:30 GMT` the tenth of January of the year 20).
+      fields[1] = support::MonthOf(parts[part]);
+      if (fields[1] == 0) return now;
     } else if (rt::TryStrToInt(parts[part], n)) {
       fields[k] = n;
       if (k == 3) fields[4] = fields[5] = fields[6] = 0;  // a time that is read starts from :00.000

@@ -14,6 +14,7 @@ namespace stdlib {
 class TJMathObject : public engine::TJObject {
   RT_CLASS(TJMathObject)
  public:
+  using BaseMemberReadsClass = TJMathObject;
   TJMathObject(engine::TJBaseEngine* engine, engine::TJValueList* param);
 
   double E() const;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -231,7 +232,8 @@ TEST_F(RegistryStoreTest, AnotherProcessSeesEachWriteAtOnce) {
 }
 
 TEST_F(RegistryStoreTest, AKilledWriterLosesNoValueAlreadyWritten) {
-  store.WriteValue("K", "before", "1");
+  // Written by another process: a child is refused a store this process has open.
+  expectExitedWell(inChild([&] { TRegistryStore(path).WriteValue("K", "before", "1"); }));
   int reports[2];
   ASSERT_EQ(::pipe(reports), 0);
   pid_t child = inChild([&] {
@@ -264,6 +266,58 @@ TEST_F(RegistryStoreTest, AKilledWriterLosesNoValueAlreadyWritten) {
   // The killed writer's lock went with it: the next one is not held up.
   after.WriteValue("K", "after", "2");
   EXPECT_TRUE(store.ReadValue("K", "after", v));
+}
+
+// SQLite keeps the locks a process holds on a file in its memory, which a fork copies: the
+// connection a child makes to a store its parent has open would believe it holds the parent's
+// locks and hold none, so the parent, closing its own, would delete the log with what the child
+// wrote after it. The child is refused the store instead: nothing it was told is written is lost.
+TEST_F(RegistryStoreTest, AChildOfAForkIsRefusedAStoreItsParentHasOpen) {
+  std::string forked = dir.file("forked/registry.db");
+  auto parent = std::make_unique<TRegistryStore>(forked);
+  parent->WriteValue("K", "parent", "1");
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  pid_t child = inChild([&] {
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    TRegistryStore mine(forked);
+    char name;
+    while (::read(toChild[0], &name, 1) == 1) {
+      std::string report = "written";
+      try {
+        mine.WriteValue("K", std::string(1, name), "1");
+      } catch (const ERegistryError& e) {
+        report = e.what();
+      }
+      report.resize(200, ' ');
+      if (::write(fromChild[1], report.data(), report.size()) != ssize_t(report.size())) ::_exit(2);
+    }
+  });
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  auto childWrites = [&](char name) {
+    EXPECT_EQ(::write(toChild[1], &name, 1), 1);
+    char buffer[200];
+    ssize_t n = ::read(fromChild[0], buffer, sizeof buffer);
+    std::string report(buffer, size_t(std::max<ssize_t>(n, 0)));
+    return report.substr(0, report.find_last_not_of(' ') + 1);
+  };
+  std::string refused = "cannot use " + forked + " in a process forked while it was open";
+  std::string first = childWrites('a');
+  parent.reset();  // the last store of the path here: its connection closes
+  std::string second = childWrites('b');
+  ::close(toChild[1]);
+  ::close(fromChild[0]);
+  expectExitedWell(child);
+  EXPECT_EQ(first, refused);
+  EXPECT_EQ(second, refused);
+  TRegistryStore after(forked);
+  std::string v;
+  EXPECT_TRUE(after.ReadValue("K", "parent", v));
+  EXPECT_EQ(after.ReadValue("K", "a", v), first == "written");
+  EXPECT_EQ(after.ReadValue("K", "b", v), second == "written") << "a value the child was told is written is lost";
 }
 
 TEST_F(RegistryStoreTest, WritersInSeveralProcessesLoseNoValue) {
@@ -406,11 +460,22 @@ TEST_F(RegistryStoreTest, AStoreThatCanOnlyBeReadIsReadAndNeverChanged) {
   }));
   EXPECT_EQ(namesIn(oldFolder), (std::set<std::string>{"registry.reg"}));
   ::chmod(oldFolder.c_str(), 0755);
+
+  // A path with what a file URI would take as a query, a fragment, an escape or, after "//", a host.
+  std::string oddFolder = dir.file("odd ?#%41");
+  std::filesystem::create_directories(oddFolder);
+  TRegistryStore(oddFolder + "/registry.db").WriteValue("K", "v", "odd");
+  ::chmod((oddFolder + "/registry.db").c_str(), 0444);
+  expectExitedWell(asReader([&] {
+    TRegistryStore reader("/" + oddFolder + "/registry.db");
+    check(valueOf(reader, "K", "v") == "odd", "odd path: read");
+  }));
 }
 
 // Every store object of a path shares one connection, closed with the last of them: 2,000 held at
 // once, each writing and reading its own value, need no more than a few descriptors.
 TEST_F(RegistryStoreTest, StoresOfOnePathShareOneConnection) {
+  std::string path = dir.file("many/registry.db");  // no store of it is held here but these
   expectExitedWell(inChild([&] {
     size_t open = openDescriptors();
     rlimit limit{256, 256};
@@ -427,10 +492,28 @@ TEST_F(RegistryStoreTest, StoresOfOnePathShareOneConnection) {
     }
     check(openDescriptors() == open, "descriptors left open: " + std::to_string(openDescriptors() - open));
   }));
+  TRegistryStore store(path);
   EXPECT_EQ(store.SubKeys("Many").size(), 2000u);
   std::string v;
   EXPECT_TRUE(store.ReadValue("Many\\S1999", "v", v));
   EXPECT_EQ(v, "1999");
+}
+
+// A store removed while a store object holds its connection (its folder deleted, say, to start
+// afresh) is made anew by the next change, also one through an object held, and a store object
+// made afterwards reads none of the removed one: what they write is not lost with the removed file.
+TEST_F(RegistryStoreTest, AStoreRemovedWhileHeldIsMadeAnew) {
+  store.WriteValue("K", "old", "1");
+  std::filesystem::remove_all(dir.file("cfg"));
+  store.WriteValue("K", "held", "2");
+  std::string v;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(TRegistryStore(path).ValueNames("K"), (std::vector<std::string>{"held"}));
+  std::filesystem::remove_all(dir.file("cfg"));
+  TRegistryStore fresh(path);
+  EXPECT_FALSE(fresh.ReadValue("K", "held", v));
+  fresh.WriteValue("K", "new", "3");
+  EXPECT_EQ(TRegistryStore(path).ValueNames("K"), (std::vector<std::string>{"new"}));
 }
 
 TEST(RegistryStorePath, FollowsTheConfigFolder) {

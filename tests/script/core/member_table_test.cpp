@@ -32,7 +32,15 @@ TEST(MemberTable, KeepsTheKeyOrderOfTheGeneralTableThroughGrowthAndShrinking) {
   pool.push_back("");
   pool.push_back("12345678");   // exactly the inline size
   pool.push_back("123456789");  // one past it
+  // Lookups keep a hint each, as call sites do: left over from older states of the table, it may
+  // point anywhere, and the filter of names once held must never hide one held now.
+  std::vector<uint32_t> hints(pool.size(), 0);
   for (int step = 0; step < 3000; ++step) {
+    size_t probe = random() % pool.size();
+    const TJValue* hinted = t.Find(TJMemberName::Of(pool[probe]), hints[probe]);
+    const int* expected = reference.FindValue(pool[probe]);
+    ASSERT_EQ(hinted != nullptr, expected != nullptr) << pool[probe] << " " << step;
+    if (hinted) ASSERT_EQ(hinted->vInteger(), *expected) << pool[probe];
     const std::string& key = pool[random() % pool.size()];
     bool insert = step < 1500 ? random() % 4 != 0 : random() % 4 == 0;
     if (insert) {

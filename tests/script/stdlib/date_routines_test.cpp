@@ -128,7 +128,8 @@ TEST(DateRoutines, ParseDateTextForms) {
       {"", UtcMs(2024, 6, 15, 12, 4, 5, 678)},
       {"Feb 30 2001 10:00", UtcMs(2024, 6, 15, 12, 4, 5, 678)},  // impossible date: now
       {"Feb 5 2001 25:00", UtcMs(2001, 2, 5)},                   // impossible time: midnight
-      {"Xyz 5 2001", UtcMs(2001, 1, 5, 12, 4, 5, 678)},          // unknown month name: January
+      {"Xyz 5 2001", UtcMs(2024, 6, 15, 12, 4, 5, 678)},         // no month name first: now
+      {"2001/02/05 10:20:30 GMT", UtcMs(2024, 6, 15, 12, 4, 5, 678)},  // not the year 20
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseDateTextMs(c.text), c.local) << c.text;
