@@ -183,6 +183,12 @@ void TJEngine::Eval(const TJExpr* e, TJValue& out, unsigned flags) {
       if (flags & efDelete) break;
       EvalMember(e, out);
       return;
+    case ecThis:
+      if (TJObject* self = ThisObject())
+        out.SetObject(self);
+      else
+        out.SetNull();
+      return;
     case ecAdd: case ecSub: case ecDiv: case ecMul: case ecMod: case ecIntDiv:
     case ecOrBoth: case ecAndBoth:
     case ecShl: case ecShr: case ecUShr:

@@ -159,17 +159,21 @@ void TJEngine::Write(Target& t, const TJValue& value, unsigned flags) {
 
 void TJEngine::Store(const TJExpr* target, const TJValue& value, unsigned flags) {
   if (target->Code == ecMember) {  // o.name = value: the object alone is evaluated
-    // A variable holding a plain object: the object read in place (the store keeps it alive).
-    if (const TJValue* slot = VariableSlot(target->Left)) {
-      if (TJObject* object = slot->vObject();
-          object && object->IsPlainObject() && !(target->Right->NameFlags & nfPrototype)) {
-        object->PutPlainMember(target->Right->MemberName(), value, target->Slot);
-        return;
-      }
+    // `this` or a variable holding a plain object: the object read in place (the store keeps it
+    // alive).
+    TJObject* object = nullptr;
+    if (target->Left->Code == ecThis) {
+      object = ThisObject();
+    } else if (const TJValue* slot = VariableSlot(target->Left)) {
+      object = slot->vObject();
     }
-    TJValue object;
-    Eval(target->Left, object);
-    SetMember(object, target, value);
+    if (object && object->IsPlainObject() && !(target->Right->NameFlags & nfPrototype)) {
+      object->PutPlainMember(target->Right->MemberName(), value, target->Slot);
+      return;
+    }
+    TJValue holder;
+    Eval(target->Left, holder);
+    SetMember(holder, target, value);
     return;
   }
   Target t;
