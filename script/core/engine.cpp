@@ -294,11 +294,15 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& r
   result.Clear();
   int32_t savedLine = CurrentLine;
   try {
+    // The answer made apart: a handler that fails leaves the result undefined, however far its
+    // evaluation came.
+    TJValue answer;
     if (IsFunction(&handler)) {
-      CallFunction(handler, args, result, self);
+      CallFunction(handler, args, answer, self);
     } else if (handler.ValueType() == vtString) {
-      EvalCode(handler.vString(), self, result);
+      EvalCode(handler.vString(), self, answer);
     }
+    result = std::move(answer);
   } catch (const EJException& e) {
     if (!MainFinished) throw;  // reported with the line the handler failed at
     if (const auto* exit = dynamic_cast<const EJExit*>(&e)) {

@@ -378,7 +378,8 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
   bool stepping = bool(OnStep);
   if (shape.returnOnly && !stepping) {
     // A body that only returns a value: the value straight into the result, as the return
-    // statement would hand it over.
+    // statement would hand it over. (An error on the way may leave the result written in part:
+    // every caller drops it then, and CallHandler, whose caller goes on, keeps it apart.)
     const TJStatement* body = shape.start;
     CurrentLine = body->Line;
     if (!body->Expr) {
