@@ -146,7 +146,7 @@ fw::TControl* TQtControlDragService::ControlAtGlobal(QPoint global, fw::TPoint& 
   while (control && !control->Enabled()) control = control->Parent();
   auto* peer = control ? dynamic_cast<TQtPeer*>(control->Peer()) : nullptr;
   if (!peer || !peer->Widget()) return nullptr;
-  const QPoint p = peer->Widget()->mapFromGlobal(global) - peer->ClientOffset();
+  const QPoint p = peer->ClientFromScreen(global);
   client = {p.x(), p.y()};
   return control;
 }
@@ -154,7 +154,7 @@ fw::TControl* TQtControlDragService::ControlAtGlobal(QPoint global, fw::TPoint& 
 fw::TControl* TQtControlDragService::ControlAt(const fw::TControl& from, fw::TPoint p, fw::TPoint& client) {
   auto* peer = dynamic_cast<TQtPeer*>(from.Peer());
   if (!peer || !peer->Widget()) return fw::FindDragTarget(from, p, client);
-  return ControlAtGlobal(peer->Widget()->mapToGlobal(QPoint(p.X, p.Y) + peer->ClientOffset()), client);
+  return ControlAtGlobal(peer->ScreenFromClient({p.X, p.Y}), client);
 }
 
 void TQtControlDragService::BeginCapture() {

@@ -244,11 +244,17 @@ QPoint TQtPeer::ClientOffset() const {
   return {};
 }
 
+QPoint TQtPeer::ClientFromScreen(QPointF global) const {
+  return widget_->mapFromGlobal(global).toPoint() - ClientOffset();
+}
+
+QPoint TQtPeer::ScreenFromClient(QPoint client) const { return widget_->mapToGlobal(client + ClientOffset()); }
+
 bool TQtPeer::ScreenClientOrigin(fw::TPoint& origin) const {
   if (!widget_) return false;
   // A window that was never shown has no place yet: the model's frame answers until it has.
   if (!widget_->window()->testAttribute(Qt::WA_WState_Created)) return false;
-  const QPoint p = widget_->mapToGlobal(ClientOffset());
+  const QPoint p = ScreenFromClient({});
   origin = {p.x(), p.y()};
   return true;
 }
@@ -349,7 +355,7 @@ bool ForwardMouse(fw::TControl* model, QMouseEvent* e, Call call) {
   // From the screen: the event may come through an inner widget (a scrolling view's viewport).
   QPoint p = e->position().toPoint();
   if (auto* peer = dynamic_cast<TQtPeer*>(model->Peer()); peer && peer->Widget())
-    p = peer->Widget()->mapFromGlobal(e->globalPosition()).toPoint() - peer->ClientOffset();
+    p = peer->ClientFromScreen(e->globalPosition());
   Guarded([&] { call(p.x(), p.y()); });
   return !alive.expired();
 }
@@ -419,15 +425,10 @@ TWheelRoute Wheel(fw::TControl* model, QWheelEvent* e) {
   const int delta = e->angleDelta().y();
   if (!model || delta == 0) return TWheelRoute::Widget;
   auto alive = model->LivenessToken();
-  // From the screen, since the event may come through an inner widget (a scroll area's viewport).
-  QPoint p = e->position().toPoint();
-  if (auto* peer = dynamic_cast<TQtPeer*>(model->Peer()); peer && peer->Widget())
-    p = peer->Widget()->mapFromGlobal(e->globalPosition()).toPoint() - peer->ClientOffset();
+  // The handlers get the point of the screen.
+  const QPoint screen = e->globalPosition().toPoint();
   bool handled = false;
-  Guarded([&] {
-    const fw::TPoint screen = model->ClientToScreen({p.x(), p.y()});
-    handled = model->MouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, screen);
-  });
+  Guarded([&] { handled = model->MouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, {screen.x(), screen.y()}); });
   if (!handled && !alive.expired()) return TWheelRoute::WidgetOnly;
   e->accept();
   return TWheelRoute::Taken;

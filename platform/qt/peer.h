@@ -59,6 +59,10 @@ class TQtPeer : public fw::TControlPeer {
   // Where the control's client area starts in its widget: below a form's menu bar, inside the
   // frame of a scrolling view (a list, a memo), where its mouse input and its items are counted.
   virtual QPoint ClientOffset() const;
+  // A point of the screen in the client area, and back, from where the widget is on the screen:
+  // how mouse, wheel and drop positions are counted, so they agree with ClientToScreen.
+  QPoint ClientFromScreen(QPointF global) const;
+  QPoint ScreenFromClient(QPoint client) const;
   // From the widget's place on the screen, once its window exists.
   bool ScreenClientOrigin(fw::TPoint& origin) const override;
 

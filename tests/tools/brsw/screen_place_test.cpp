@@ -34,6 +34,7 @@ constexpr auto kDeadline = std::chrono::seconds(10);
 const char kXdotool[] = "/usr/bin/xdotool";
 const char kXwininfo[] = "/usr/bin/xwininfo";
 const char kOpenbox[] = "/usr/bin/openbox";
+const char kXvfb[] = "/usr/bin/Xvfb";
 
 int MillisecondsLeft(Clock::time_point end) {
   return int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
@@ -189,10 +190,11 @@ std::string Text(int x, int y) { return std::to_string(x) + "," + std::to_string
 class ScreenPlace : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {kXdotool, kXwininfo})
+    for (const char* tool : {kXvfb, kXdotool, kXwininfo})
       if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     server = std::make_unique<brswtest::TXvfb>();
-    if (server->Display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+    // Installed, the server has to come up: one that does not fails the test instead of skipping it.
+    ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
   }
 
   // The first line of brsw's output that starts with `prefix` (others are skipped); "" when none
