@@ -608,6 +608,11 @@ TJObject* TJEngine::MakeClassInstance(std::string_view name, IJFunction* cls, TJ
 
 void TJEngine::AddClassMembers(TJObject* instance, const TJStatement* record) {
   instance->RegistName(record->Expr->Symbol);
+  // The field values are the class's code, run in the scope of whatever call makes the instance:
+  // their names are looked up by name there, not read in place as the running function's own code
+  // reads its variables (a variable's place and name are known by addresses in that function's
+  // tree, which may go while the class's tree stays).
+  ScopeGuard byName(this, current_, nullptr);
   auto declare = [&](const TJStatement* d) {
     TJValue value;
     if (d->Expr->Left)

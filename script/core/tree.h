@@ -192,7 +192,8 @@ struct TJExpr {
   // The text of the variable's name at Place when it was last found there, if that text lies in
   // the syntax tree (the declaration's name node): while the variable at Place has its name at
   // the same address, it is the same name, read without comparing. (The tree of a running
-  // function lives, and every name a call's variable reads in place comes from that tree.)
+  // function lives, and both the call's variables and the name nodes that read them in place come
+  // from that tree: code of another tree run in the call, a class's field values, reads by name.)
   mutable const char* PlaceName = kNoPlaceName;
   static constexpr const char* kNoPlaceName = "";
   // A method call's memory of its prototype members (made when first needed).

@@ -79,3 +79,16 @@ println(evals("") + " " + evals("z = 'set z'") + " " + z);
 // Inside with, the object's member comes before the call's own variable of that name.
 function within(o) { var w = "own"; var r = ""; for (var i = 0; i < 2; i++) { with (o) { r += w; } r += w; } return r; }
 println(within({w: "member"}) + " " + within({}));
+// A class's field values are read in the scope of the call that makes the instance, also a call of
+// a function made by eval, whose code goes once its text is forgotten (past 256 other texts): the
+// next call's variable that sits where the forgotten one did is another name.
+var fieldSource = "module";
+class Fielded { var value = fieldSource; }
+function makeInEval(name, n) {
+  return eval("(function () { var " + name + " = " + n + "; return new Fielded(); })()");
+}
+var misread = 0;
+for (var round = 0; round < 3; round++)
+  for (var i = 0; i < 300; i++)
+    if (makeInEval(i == 0 ? "fieldSource" : "otherName", i).value != (i == 0 ? 0 : "module")) misread++;
+println("fields misread: " + misread);
