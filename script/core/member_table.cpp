@@ -29,7 +29,8 @@ TJMemberName TJMemberName::Of(std::string_view name) { return {name, support::Ha
 
 uint64_t TJMemberName::HeadOf(std::string_view name) {
   uint64_t head = 0;
-  std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
+  // The empty name's text may be a null pointer, which no copy may be handed.
+  if (!name.empty()) std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
   return head;
 }
 

@@ -41,3 +41,11 @@ g.removeKey("b");
 try { println(read(g)); } catch (e) { println("removed: " + e); }
 write(g, "again");
 println(read(g) + " " + at(g, "b"));
+// Names of any length, the empty one too; names alike in their first eight bytes stay apart.
+var named = {};
+var names = ["", "n", "abcdefgh", "abcdefghi", "abcdefghj", "ABCDEFGH", "日本語の名前"];
+for (var n = 0; n < names.length; n++) named[names[n]] = n;
+var found = "";
+for (var n = 0; n < names.length; n++) found += at(named, names[n]) + (named.hasKey(names[n]) ? "" : "?") + " ";
+named.removeKey("abcdefghi");
+println(found + named.abcdefghj + " " + named.hasKey("abcdefghi") + " " + named.getKeys().length);
