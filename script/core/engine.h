@@ -296,10 +296,7 @@ class TJEngine : public TJBaseEngine {
   [[gnu::always_inline]] inline bool Decide(const TJExpr* e, bool left, TJValue& scratch);
   [[gnu::noinline]] void EvalMember(const TJExpr* e, TJValue& out);
   // What `this` reads: the nearest with-object of the current scope (its own, most often).
-  TJObject* ThisObject() const {
-    if (TJObject* own = current_->OwnWithObject()) return own;
-    return current_->GetWithObject();
-  }
+  TJObject* ThisObject() const { return current_->GetWithObject(); }
   // The truth of a condition (AsBool of its value).
   bool Condition(const TJExpr* e);
   // The truth of a comparison (< to !==) that is no run of operators.
