@@ -88,12 +88,12 @@ std::string besidePattern(const std::string& target) {
 std::string sparePath(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+  uint64_t bits = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   (uint64_t(::getpid()) << 32) ^ (uint64_t(counter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
   std::string name = besidePattern(target);
   for (size_t i = name.size() - 6; i < name.size(); ++i) {
-    name[i] = kDigits[seed % 62];
-    seed /= 62;
+    name[i] = kDigits[bits % 62];
+    bits /= 62;
   }
   return name;
 }

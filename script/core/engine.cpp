@@ -296,11 +296,15 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& r
   if (ExitPending()) return;
   int32_t savedLine = CurrentLine;
   try {
+    // The answer made apart: a handler that fails leaves the result undefined, however far its
+    // evaluation came.
+    TJValue answer;
     if (IsFunction(&handler)) {
-      CallFunction(handler, args, result, self);
+      CallFunction(handler, args, answer, self);
     } else if (handler.ValueType() == vtString) {
-      EvalCode(handler.vString(), self, result);
+      EvalCode(handler.vString(), self, answer);
     }
+    result = std::move(answer);
   } catch (const EJExit& e) {
     // exit() in a handler ends the run with that code, also while the program body runs: the
     // handler may have been called by a message loop that the body (or another handler) waits

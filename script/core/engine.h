@@ -355,7 +355,16 @@ class TJEngine : public TJBaseEngine {
   void EvalArrayLiteral(const TJExpr* e, TJValue& out);
   // With `thrownOk`, a script throw from the callee (or an argument) stays under way in thrown_.
   [[gnu::noinline]] void EvalCall(const TJExpr* e, TJValue& out, bool thrownOk = false);
+  // The rest of EvalCall, with the callee's variable when NameSlot found it (nothing evaluated yet).
+  [[gnu::noinline]] void EvalCallOf(const TJExpr* e, const TJValue* slot, TJValue& out, bool thrownOk);
   [[gnu::noinline]] void EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk = false);
+  // The rest of EvalMethodCall: what FindMethod answered for the object, other than a script
+  // function member that CallInPlace took.
+  [[gnu::noinline]] void MethodCallOf(const TJExpr* e, const TJValue& object, TJValue& member, TJNativeMethod native,
+                                      TJObject::TJMethodLookup found, TJValue& out, bool thrownOk);
+  // A native that FindMethod found, called with the arguments of `e`.
+  [[gnu::noinline]] void NativeMethodCall(const TJExpr* e, const TJValue& object, TJNativeMethod native, TJValue& out,
+                                          bool thrownOk);
   void EvalTypeof(const TJExpr* e, TJValue& out);
   bool EvalIfPresent(const TJExpr* e, TJValue& out);
   // Assignment targets: evaluated once (Resolve), then read and written.

@@ -38,25 +38,30 @@ TJEngine::HostLoan::~HostLoan() {
   if (host_->AdoptValue(TJValue()) && !*slot_) *slot_ = std::move(host_);
 }
 
+// Kept small: a script's recursion through a named function passes here at every level.
 void TJEngine::EvalCall(const TJExpr* e, TJValue& out, bool thrownOk) {
-  TJValue callee;
-  if (e->Left->Code == ecIdentifier) {
-    if (const TJValue* slot = NameSlot(e->Left)) {
-      // A script function read in place: held by a reference of its own for the call, no copy of
-      // the value. (A call that does not take the short way has evaluated nothing yet.)
-      if (IJFunction* f = slot->vFunction()) {
-        if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
-          TJFunctionRef keep(f);
-          if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
-        }
+  const TJValue* slot = nullptr;
+  if (e->Left->Code == ecIdentifier && (slot = NameSlot(e->Left))) {
+    // A script function read in place: held by a reference of its own for the call, no copy of
+    // the value. (A call that does not take the short way has evaluated nothing yet.)
+    if (IJFunction* f = slot->vFunction()) {
+      if (TJFunctionImpl* impl = f->Impl(); impl && impl->PlaceCall()) {
+        TJFunctionRef keep(f);
+        if (CallInPlace(impl, e, out, nullptr, thrownOk)) return;
       }
-      callee = *slot;
-    } else {
-      EvalIdentifier(e->Left, callee);
     }
-  } else {
-    Eval(e->Left, callee);
   }
+  EvalCallOf(e, slot, out, thrownOk);
+}
+
+void TJEngine::EvalCallOf(const TJExpr* e, const TJValue* slot, TJValue& out, bool thrownOk) {
+  TJValue callee;
+  if (slot)
+    callee = *slot;
+  else if (e->Left->Code == ecIdentifier)
+    EvalIdentifier(e->Left, callee);
+  else
+    Eval(e->Left, callee);
   // A script function straight to its call (`callee` keeps it alive meanwhile).
   TJFunctionImpl* script = nullptr;
   if (IJFunction* f = callee.vFunction()) {
@@ -162,32 +167,45 @@ void TJEngine::IndexStore(const TJValue& target, TJValueList& args, const TJValu
   ThrowError(jeNotCallable);
 }
 
+// Kept small: a script's recursion through a method passes here at every level.
 void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   TJValue object;
   Eval(e->Left, object);
-  TJRef<TJObject> self;
   TJValue member;
   TJNativeMethod native = nullptr;
   if (!e->Site) e->Site = std::make_unique<TJMethodSite>();
-  switch (FindMethod(object, e, member, native)) {
-    case TJObject::TJMethodLookup::Native: {
-      ArgList args(this);
-      if (EvalItems(e, *args, thrownOk)) return;
-      CallDirect(object, e->Right->Symbol, native, args.get(), out);
-      return;
+  TJObject::TJMethodLookup found = FindMethod(object, e, member, native);
+  if (found == TJObject::TJMethodLookup::Native) return NativeMethodCall(e, object, native, out, thrownOk);
+  if (found == TJObject::TJMethodLookup::Member) {
+    // A script function member of the object itself, the object as this.
+    if (IJFunction* f = member.vFunction()) {
+      if (TJFunctionImpl* impl = f->Impl(); impl && impl->Data().FuncType == ftScript) {
+        if (TJObject* target = object.vObject(); target && CallInPlace(impl, e, out, target, thrownOk)) return;
+      }
     }
+  }
+  MethodCallOf(e, object, member, native, found, out, thrownOk);
+}
+
+void TJEngine::MethodCallOf(const TJExpr* e, const TJValue& object, TJValue& member, TJNativeMethod native,
+                            TJObject::TJMethodLookup found, TJValue& out, bool thrownOk) {
+  TJRef<TJObject> self;
+  switch (found) {
+    case TJObject::TJMethodLookup::Native:
+      NativeMethodCall(e, object, native, out, thrownOk);
+      return;
     case TJObject::TJMethodLookup::Member:
       break;
     default:
       GetMember(object, e->Right->Symbol, member, false, &self);
-  }
-  if (IJFunction* f = member.vFunction()) {
-    // The object itself as this (or the wrapper the member came from); a text or number takes the
-    // general way, which makes its wrapper after the arguments.
-    TJObject* target = self ? self.get() : object.ValueType() == vtObject ? object.vObject() : nullptr;
-    if (TJFunctionImpl* impl = f->Impl(); target && impl && impl->Data().FuncType == ftScript &&
-                                          CallInPlace(impl, e, out, target, thrownOk))
-      return;
+      if (IJFunction* f = member.vFunction()) {
+        // The object itself as this (or the wrapper the member came from); a text or number takes
+        // the general way, which makes its wrapper after the arguments.
+        TJObject* target = self ? self.get() : object.ValueType() == vtObject ? object.vObject() : nullptr;
+        if (TJFunctionImpl* impl = f->Impl(); target && impl && impl->Data().FuncType == ftScript &&
+                                              CallInPlace(impl, e, out, target, thrownOk))
+          return;
+      }
   }
   ArgList args(this);
   if (EvalItems(e, *args, thrownOk)) return;
@@ -200,6 +218,13 @@ void TJEngine::EvalMethodCall(const TJExpr* e, TJValue& out, bool thrownOk) {
   } else {
     ThrowError(jeNotCallable);
   }
+}
+
+void TJEngine::NativeMethodCall(const TJExpr* e, const TJValue& object, TJNativeMethod native, TJValue& out,
+                                bool thrownOk) {
+  ArgList args(this);
+  if (EvalItems(e, *args, thrownOk)) return;
+  CallDirect(object, e->Right->Symbol, native, args.get(), out);
 }
 
 TJRef<TJObject>* TJEngine::hostSlot(TJValueType type) {
@@ -356,7 +381,8 @@ void TJEngine::CallForeign(IJFunction* f, TJValueList* args, TJValue& result, in
   bool stepping = bool(OnStep);
   if (shape.returnOnly && !stepping) {
     // A body that only returns a value: the value straight into the result, as the return
-    // statement would hand it over.
+    // statement would hand it over. (An error on the way may leave the result written in part:
+    // every caller drops it then, and CallHandler, whose caller goes on, keeps it apart.)
     const TJStatement* body = shape.start;
     CurrentLine = body->Line;
     if (!body->Expr) {

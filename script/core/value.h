@@ -219,28 +219,37 @@ class TJValue {
   }
   void retain() const {
     if (!IsCounted(type_)) return;
-    if (type_ == vtObject) {
+    if (type_ == vtObject) {  // the most common by far
       u_.obj->IncRef();
       return;
     }
+    if (type_ == vtString) {
+      if (u_.str) ++u_.str->refs;
+      return;
+    }
+    retainOther();
+  }
+  void release() {
+    if (!IsCounted(type_)) return;
+    if (type_ == vtObject) {
+      u_.obj->DecRef();
+      return;
+    }
+    releaseOther();
+  }
+  // The other counted kinds, apart so that the copies and releases inlined everywhere stay short.
+  [[gnu::noinline]] void retainOther() const {
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str) ++u_.str->refs; break;
-      case vtObject: u_.obj->IncRef(); break;
       case vtFunction: if (u_.fn) u_.fn->AddRef(); break;
       case vtDispatch: if (u_.disp) u_.disp->AddRef(); break;
       case vtEvent: if (u_.ev) ++u_.ev->refs; break;
       default: break;
     }
   }
-  void release() {
-    if (!IsCounted(type_)) return;
-    if (type_ == vtObject) {  // the most common by far
-      u_.obj->DecRef();
-      return;
-    }
+  [[gnu::noinline]] void releaseOther() {
     switch (type_) {
       case vtString: case vtRegExp: if (u_.str && --u_.str->refs == 0) TJStringRep::Free(u_.str); break;
-      case vtObject: u_.obj->DecRef(); break;
       case vtFunction: if (u_.fn) u_.fn->Release(); break;
       case vtDispatch: if (u_.disp) u_.disp->Release(); break;
       case vtEvent: if (u_.ev && --u_.ev->refs == 0) delete u_.ev; break;
