@@ -143,6 +143,13 @@ void TApplication::Terminate() {
   if (IMessagePump* pump = MessagePump()) pump->Wake();
 }
 
+void TApplication::EndModalLoops() {
+  ++modalEnds_;
+  if (IPopupMenuService* popups = PopupMenuService()) popups->CancelPopups();
+  DialogService().CancelDialogs();
+  if (IMessagePump* pump = MessagePump()) pump->Wake();
+}
+
 void TApplication::Post(std::function<void()> call) {
   if (IMessagePump* pump = MessagePump()) {
     pump->Post([call = std::move(call)] {

@@ -54,6 +54,12 @@ class TApplication : public TComponent {
   void ProcessMessages();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Ends the modal loops running now, the application going on: modal forms end with mrCancel
+  // (without asking their close query), message boxes and dialogs close as if cancelled, popup
+  // menus close. Loops that start afterwards run as usual. ModalEnds counts the calls: a modal
+  // loop ends when it changes.
+  void EndModalLoops();
+  uint64_t ModalEnds() const { return modalEnds_; }
   // Runs `call` from the loop after the current events (without a message pump: at the next
   // ProcessMessages).
   void Post(std::function<void()> call);
@@ -86,6 +92,7 @@ class TApplication : public TComponent {
   bool showMainForm_ = true;
   bool terminated_ = false;
   bool running_ = false;
+  uint64_t modalEnds_ = 0;
   HWND handle_ = 0;
   std::vector<TApplicationEvents*> events_;
   bool runPosted();  // runs the calls posted so far; false when there were none

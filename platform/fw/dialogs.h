@@ -52,6 +52,9 @@ class IDialogService {
   // fires OnClose).
   virtual bool ShowFindDialog(TFindDialog& dialog);
   virtual void CloseFindDialog(TFindDialog& dialog);
+  // Closes the message boxes, input boxes and open, save and font dialogs showing now as if they
+  // were cancelled (TApplication::EndModalLoops). Modal forms are not the service's to end.
+  virtual void CancelDialogs() {}
 };
 
 IDialogService& DialogService();

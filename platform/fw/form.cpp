@@ -415,6 +415,7 @@ int32_t TCustomForm::RunModalLoop() {
   TDispatchScope scope;
   TApplication* app = Application();
   auto alive = LivenessToken();
+  const uint64_t ends = app->ModalEnds();
   modal_ = true;
   modalResult_ = mrNone;
   try {
@@ -426,6 +427,10 @@ int32_t TCustomForm::RunModalLoop() {
       }
       app->HandleMessage();
       if (alive.expired()) return mrCancel;
+      if (app->ModalEnds() != ends) {  // ended from outside: no close query is asked
+        modalResult_ = mrCancel;
+        break;
+      }
       if (app->Terminated() && modalResult_ == mrNone) modalResult_ = mrCancel;
       if (modalResult_ != mrNone) CloseModal();
     }

@@ -134,7 +134,10 @@ bool TQtDialogService::ExecuteFileDialog(fw::TOpenDialog& dialog) {
   });
   // The dialog's own loop: what handlers let go of meanwhile waits for it (and its caller).
   fw::TDispatchScope scope;
-  window->exec();
+  {
+    TDialogExec running(window);
+    window->exec();
+  }
   if (!window) return false;  // closed with its parent
   bool accepted = window->Accepted();
   delete window;
@@ -165,7 +168,11 @@ bool TQtDialogService::ExecuteFontDialog(fw::TFontDialog& dialog) {
       });
     }
   fw::TDispatchScope scope;
-  int result = window->exec();
+  int result = QDialog::Rejected;
+  {
+    TDialogExec running(window);
+    result = window->exec();
+  }
   if (!window) return false;
   bool accepted = result == QDialog::Accepted;
   if (accepted) {

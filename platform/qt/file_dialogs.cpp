@@ -9,6 +9,7 @@
 
 #include "platform/fw/cursor.h"
 #include "platform/fw/dispatch.h"
+#include "platform/qt/services.h"
 
 namespace qtfw {
 
@@ -54,7 +55,11 @@ bool TQtFileDialogs::Run(const fw::TFileDialogRequest& request, std::vector<std:
   }
   // The dialog's own loop: what handlers let go of meanwhile waits for it (and its caller).
   fw::TDispatchScope scope;
-  int result = dialog->exec();
+  int result = QDialog::Rejected;
+  {
+    TDialogExec running(dialog);
+    result = dialog->exec();
+  }
   if (!dialog) return false;  // closed with its parent
   bool accepted = result == QDialog::Accepted;
   if (accepted)

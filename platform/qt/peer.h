@@ -91,7 +91,10 @@ class TQtPeerFactory : public fw::IPeerFactory {
 };
 
 // Input forwarding shared by every widget class: mouse, keys and focus go to the control first;
-// the widget's own handling follows unless the control swallowed the event (or was freed).
+// the widget's own handling follows unless the control swallowed the event (or was freed). A
+// mouse event the control heard is taken: the controls it lies on do not hear it again (Qt would
+// hand an event the widget leaves to its parents). A disabled control's widget gets none, so its
+// parent hears them as its own.
 struct TModelLink {
   virtual ~TModelLink() = default;
   fw::TControl* model = nullptr;  // cleared when the peer goes
@@ -112,6 +115,11 @@ class TForwarding : public Base, public TModelLink {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  // Set while the widget's own double click handling runs: Qt's default takes it for a press,
+  // which the control heard as its double click already.
+  bool doubleClicking_ = false;
 };
 
 // Helpers the template uses (defined in peer.cpp).
@@ -137,23 +145,39 @@ TWheelRoute Wheel(fw::TControl* model, QWheelEvent* e);
 
 template <class Base>
 void TForwarding<Base>::mousePressEvent(QMouseEvent* e) {
+  if (doubleClicking_) {
+    Base::mousePressEvent(e);
+    return;
+  }
+  const bool heard = model != nullptr;
   QPointer<QWidget> self(this);
   if (detail::MousePress(model, e) && self) Base::mousePressEvent(e);
+  if (heard) e->accept();
 }
 template <class Base>
 void TForwarding<Base>::mouseMoveEvent(QMouseEvent* e) {
+  const bool heard = model != nullptr;
   QPointer<QWidget> self(this);
   if (detail::MouseMove(model, e) && self) Base::mouseMoveEvent(e);
+  if (heard) e->accept();
 }
 template <class Base>
 void TForwarding<Base>::mouseReleaseEvent(QMouseEvent* e) {
+  const bool heard = model != nullptr;
   QPointer<QWidget> self(this);
   if (detail::MouseRelease(model, e) && self) Base::mouseReleaseEvent(e);
+  if (heard) e->accept();
 }
 template <class Base>
 void TForwarding<Base>::mouseDoubleClickEvent(QMouseEvent* e) {
+  const bool heard = model != nullptr;
   QPointer<QWidget> self(this);
-  if (detail::MouseDouble(model, e) && self) Base::mouseDoubleClickEvent(e);
+  if (detail::MouseDouble(model, e) && self) {
+    doubleClicking_ = true;
+    Base::mouseDoubleClickEvent(e);
+    if (self) doubleClicking_ = false;
+  }
+  if (heard) e->accept();
 }
 template <class Base>
 void TForwarding<Base>::keyPressEvent(QKeyEvent* e) {

@@ -5,8 +5,10 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "platform/fw/application.h"
 #include "platform/fw/dispatch.h"
@@ -111,6 +113,12 @@ void TQtTimerService::StopTimer(uint32_t id) {
 
 namespace {
 
+// The dialogs whose exec() runs, innermost last.
+std::vector<QPointer<QDialog>>& runningDialogs() {
+  static std::vector<QPointer<QDialog>> dialogs;
+  return dialogs;
+}
+
 struct ButtonMap {
   fw::TMsgDlgBtn button;
   QMessageBox::StandardButton standard;
@@ -127,6 +135,23 @@ const ButtonMap kButtons[] = {
 };
 
 }  // namespace
+
+TDialogExec::TDialogExec(QDialog* dialog) : dialog_(dialog) { runningDialogs().emplace_back(dialog); }
+
+TDialogExec::~TDialogExec() {
+  auto& dialogs = runningDialogs();
+  for (auto it = dialogs.end(); it != dialogs.begin();)
+    if (--it; it->isNull() || it->data() == dialog_) {
+      dialogs.erase(it);
+      break;
+    }
+}
+
+void TQtDialogService::CancelDialogs() {
+  // A rejected dialog's exec() returns once the events under way in it are over.
+  for (const QPointer<QDialog>& dialog : std::vector<QPointer<QDialog>>(runningDialogs()))
+    if (dialog) dialog->reject();
+}
 
 int32_t TQtDialogService::MessageBox(const fw::TMessageRequest& request) {
   QMessageBox box;
@@ -150,6 +175,7 @@ int32_t TQtDialogService::MessageBox(const fw::TMessageRequest& request) {
   if (made.empty()) made.emplace_back(box.addButton(QMessageBox::Ok), fw::mrOk);
   // The box's own loop: what handlers let go of meanwhile waits for it (and its caller).
   fw::TDispatchScope scope;
+  TDialogExec running(&box);
   box.exec();
   for (auto& [button, result] : made)
     if (box.clickedButton() == button) return result;
@@ -162,6 +188,7 @@ bool TQtDialogService::InputQuery(const std::string& caption, const std::string&
   dialog.setLabelText(ToQString(prompt));
   dialog.setTextValue(ToQString(value));
   fw::TDispatchScope scope;
+  TDialogExec running(&dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;

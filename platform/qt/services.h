@@ -8,6 +8,7 @@
 #include "platform/fw/dialogs.h"
 #include "platform/fw/services.h"
 
+class QDialog;
 class QTimer;
 
 namespace qtfw {
@@ -45,6 +46,20 @@ class TQtDialogService : public fw::IDialogService {
   bool ExecuteFontDialog(fw::TFontDialog& dialog) override;
   bool ShowFindDialog(fw::TFindDialog& dialog) override;
   void CloseFindDialog(fw::TFindDialog& dialog) override;
+  // Rejects every dialog whose exec() runs now (each is held by a TDialogExec).
+  void CancelDialogs() override;
+};
+
+// A dialog's exec() is under way while this lives: CancelDialogs reaches the dialog.
+class TDialogExec {
+ public:
+  explicit TDialogExec(QDialog* dialog);
+  ~TDialogExec();
+  TDialogExec(const TDialogExec&) = delete;
+  TDialogExec& operator=(const TDialogExec&) = delete;
+
+ private:
+  QDialog* dialog_;
 };
 
 // Keeps the key state table from every key and mouse button event of the application; every key

@@ -22,6 +22,8 @@ TJObject* TJBaseEngine::MakeObject(std::string_view name, TJValueList* args) {
 
 void TJBaseEngine::ImportObject(std::string_view name, const TJClass& cls) { factory_->RegistClass(name, cls); }
 
+void TJBaseEngine::RaisePendingExit() const { throw EJExit(pendingExitCode_); }
+
 void TJBaseEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& result, TJObject*) {
   result.Clear();
   IJFunction* f = handler.vFunction();

@@ -50,8 +50,29 @@ class TJBaseEngine {
   // Called by the factory for every object registered with it.
   virtual void NewObjectHook(TJObject* object) {}
 
+  // Set once a handler called exit(): the run is ending with that code. An exit cannot travel out
+  // of a handler through the message loop that called it, so the script code below that loop
+  // (the program body, or the handler that opened a modal form) is ended when control is back in
+  // it: each native call it makes, or returns from, raises the exit again. Handlers are no longer
+  // called meanwhile. Cleared when a run starts and ends.
+  bool ExitPending() const { return exitPending_; }
+  [[noreturn]] void RaisePendingExit() const;
+
+ protected:
+  void SetExitPending(int32_t code) {
+    exitPending_ = true;
+    pendingExitCode_ = code;
+  }
+  void ClearExitPending() {
+    exitPending_ = false;
+    pendingExitCode_ = 0;
+  }
+  int32_t PendingExitCode() const { return pendingExitCode_; }
+
  private:
   std::unique_ptr<TJObjectFactory> factory_;
+  bool exitPending_ = false;
+  int32_t pendingExitCode_ = 0;
 };
 
 }  // namespace engine

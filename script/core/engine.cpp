@@ -194,8 +194,7 @@ int32_t TJEngine::RunProgram(const TJStatement* root, const TJValueList* args) {
 
   ResetEngine();
   EventLoopAllowed = true;
-  handlerExited_ = false;
-  handlerExitCode_ = 0;
+  ClearExitPending();
   global_->SetArguments(args);
   global_->Terminate();
   if (wscript_ && EngineExtensions().SetWScriptArguments)
@@ -226,7 +225,8 @@ int32_t TJEngine::RunProgram(const TJStatement* root, const TJValueList* args) {
   }
 
   while (!global_->Terminated() && DoEvents()) Pump->Sleep(5);
-  if (handlerExited_) exitCode = handlerExitCode_;
+  if (ExitPending()) exitCode = PendingExitCode();
+  ClearExitPending();
   executing_ = false;
   if (OnDone) OnDone();
   return exitCode;
@@ -292,6 +292,8 @@ bool TJEngine::FindVariable(std::string_view name, TJValue& value) {
 
 void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& result, TJObject* self) {
   result.Clear();
+  // The run is ending by an exit: no script code runs any more.
+  if (ExitPending()) return;
   int32_t savedLine = CurrentLine;
   try {
     // The answer made apart: a handler that fails leaves the result undefined, however far its
@@ -303,14 +305,20 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList* args, TJValue& r
       EvalCode(handler.vString(), self, answer);
     }
     result = std::move(answer);
+  } catch (const EJExit& e) {
+    // exit() in a handler ends the run with that code, also while the program body runs: the
+    // handler may have been called by a message loop that the body (or another handler) waits
+    // in, which no exception may cross. The loops end, and the script code below them ends as
+    // soon as it runs again (see ExitPending).
+    if (!running_ && !MainFinished) throw;
+    if (!ExitPending()) {  // else it is that exit, raised again in a handler below the first
+      if (running_) SetExitPending(e.ExitCode);
+      global_->Terminate();
+      Pump->EndModalLoops();
+    }
   } catch (const EJException& e) {
     if (!MainFinished) throw;  // reported with the line the handler failed at
-    if (const auto* exit = dynamic_cast<const EJExit*>(&e)) {
-      // exit() in a handler ends the event loop with that code.
-      handlerExited_ = true;
-      handlerExitCode_ = exit->ExitCode;
-      global_->Terminate();
-    } else if (dynamic_cast<const EJRuntimeError*>(&e) || dynamic_cast<const EJAbort*>(&e)) {
+    if (dynamic_cast<const EJRuntimeError*>(&e) || dynamic_cast<const EJAbort*>(&e)) {
       ReportRunError(e);
     }
   } catch (const std::bad_alloc&) {

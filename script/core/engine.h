@@ -544,8 +544,6 @@ class TJEngine : public TJBaseEngine {
   TJRef<TJObject> regexpHost_;
   bool running_ = false;
   bool executing_ = false;  // script code is on the stack
-  int32_t handlerExitCode_ = 0;
-  bool handlerExited_ = false;
   TJValue returnValue_;
   // The script throw under way as a completion: set by a throw statement, taken by a try or
   // raised as EJThrow; never left set when an exception leaves the interpreter.

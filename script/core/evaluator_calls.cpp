@@ -293,17 +293,20 @@ TJObject::TJMethodLookup TJEngine::LookupDirect(const TJValue& target, const TJE
 void TJEngine::CallDirect(const TJValue& target, std::string_view name, TJNativeMethod method, TJValueList* args,
                           TJValue& out) {
   out.Clear();
+  // After an exit in a handler, script code goes no further (see TJBaseEngine::ExitPending).
+  if (ExitPending()) RaisePendingExit();
   if (hostSlot(target.ValueType())) {
     HostLoan host(*this, target);
     TJObject* self = host.get();
     if (!self) ThrowError(jeNotCallable);
     RunNative([self] { return self->Name(); }, name, [&] { (self->*method)(args, out); });
-    return;
+  } else {
+    TJObject* self = target.vObject();
+    if (!self) ThrowError(jeFunctionObjectGone, {name});  // disposed meanwhile
+    TJKeepAlive keep(self);
+    RunNative([self] { return self->Name(); }, name, [&] { (self->*method)(args, out); });
   }
-  TJObject* self = target.vObject();
-  if (!self) ThrowError(jeFunctionObjectGone, {name});  // disposed meanwhile
-  TJKeepAlive keep(self);
-  RunNative([self] { return self->Name(); }, name, [&] { (self->*method)(args, out); });
+  if (ExitPending()) RaisePendingExit();
 }
 
 void TJEngine::CallFunction(const TJValue& function, TJValueList* args, TJValue& result, TJObject* self,

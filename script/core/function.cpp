@@ -1,5 +1,6 @@
 #include "script/core/function.h"
 
+#include "script/core/base_engine.h"
 #include "script/core/error_table.h"
 #include "script/core/exceptions.h"
 #include "script/core/symbols.h"
@@ -81,7 +82,11 @@ void CallNative(IJFunction* function, TJValueList* args, TJValue& result) {
     ThrowError(jeFunctionObjectGone, {function->GetName()});
   TJFunctionRef keepFunction(function);
   TJKeepAlive keepSelf(self);
+  // After an exit in a handler, script code goes no further (see TJBaseEngine::ExitPending).
+  TJBaseEngine* engine = self->Engine();
+  if (engine && engine->ExitPending()) engine->RaisePendingExit();
   RunNative([self] { return self->Name(); }, function->GetName(), [&] { (self->*method)(args, result); });
+  if (engine && engine->ExitPending()) engine->RaisePendingExit();
 }
 
 }  // namespace engine

@@ -81,8 +81,11 @@ void DoEventLoop(TJGlobalObject& self, TJValueList*, TJValue& result) {
   result.Clear();
 }
 
+// terminate(): the event loop ends once the current event is over; a modal form, dialog or popup
+// menu showing now (the body or a handler waits in it) closes as if cancelled.
 void DoTerminate(TJGlobalObject& self, TJValueList*, TJValue& result) {
   self.Terminate();
+  if (auto* engine = dynamic_cast<TJEngine*>(self.Engine())) engine->Pump->EndModalLoops();
   result.Clear();
 }
 

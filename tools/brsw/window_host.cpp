@@ -31,6 +31,8 @@ void TWindowPump::Sleep(uint32_t milliseconds) {
   loop.exec();
 }
 
+void TWindowPump::EndModalLoops() { fw::Application()->EndModalLoops(); }
+
 void InstallLibraries() {
   static bool done = false;
   if (done) return;

@@ -12,12 +12,14 @@
 
 namespace brsw {
 
-// Pumps Qt's events; waiting between passes keeps handling them.
+// Pumps Qt's events; waiting between passes keeps handling them. The script's end closes the
+// modal forms, dialogs and popup menus it waits in.
 class TWindowPump : public engine::IMessagePump {
  public:
   bool IsTerminating() const override;
   void ProcessPending() override;
   void Sleep(uint32_t milliseconds) override;
+  void EndModalLoops() override;
 };
 
 // Installs the standard library, the host objects and the GUI classes (once), and makes the

@@ -68,6 +68,7 @@ class Probe : public TJObject {
     RegistMethod("fail", &Probe::DoFail);
     RegistMethod("callBack", &Probe::DoCallBack);
     RegistMethod("callHandler", &Probe::DoCallHandler);
+    RegistMethod("exit", &Probe::DoExit);
   }
   TJEngine& Eng() { return *static_cast<TJEngine*>(Engine()); }
   void DoEvalHere(TJValueList* args, TJValue& result) {
@@ -84,6 +85,7 @@ class Probe : public TJObject {
     Eng().CallFunction((*args)[0], &rest, result, this);
   }
   void DoCallHandler(TJValueList* args, TJValue& result) { Eng().CallHandler((*args)[0], nullptr, result, this); }
+  void DoExit(TJValueList* args, TJValue&) { throw EJExit(AsInteger(&(*args)[0])); }
   static inline TJValue kept;
   static inline int live = 0;
 };
@@ -98,7 +100,9 @@ class QuickPump : public IMessagePump {
  public:
   void ProcessPending() override { ++passes; }
   void Sleep(uint32_t) override {}
+  void EndModalLoops() override { ++loopEnds; }
   int passes = 0;
+  int loopEnds = 0;
 };
 
 // A component with every event recorded.
@@ -522,6 +526,38 @@ TEST_F(EngineTest, HandlersDuringTheMainProgramRaiseIntoIt) {
   EXPECT_EQ(Run("p = new Probe(); p.keep(function() { throw 'in the loop'; }); p.startLoop();"), 0);
   EXPECT_EQ(passes, 2);
   EXPECT_EQ(err, "Exception: EThrow(1) => \r\n");
+}
+
+// exit() in a handler that a native runs (as a message loop runs handlers, which no exception may
+// cross): the native returns, the pump ends its loops, and the code the native returns to goes no
+// further; no handler runs after it. The run ends with the exit's code, in the body and in the
+// event loop alike.
+TEST_F(EngineTest, ExitInAHandlerEndsTheCodeThatWaitsBelowIt) {
+  EXPECT_EQ(Run("p = new Probe();\n"
+                "p.callHandler(function() { p.exit(3); p.keep('after the exit'); });\n"
+                "p.keep('the body went on');"),
+            3);
+  EXPECT_EQ(Probe::kept.ValueType(), vtUndefined) << AsString(&Probe::kept);
+  EXPECT_EQ(pump_.loopEnds, 1);
+  EXPECT_EQ(err, "");
+  int passes = 0;
+  component_->SetOnDoEvents([&](TBrindle*, bool&) {
+    if (++passes != 2) return;
+    TJValue result;
+    Eng().CallHandler(Probe::kept, nullptr, result, nullptr);
+    Eng().CallHandler(Probe::kept, nullptr, result, nullptr);
+  });
+  EXPECT_EQ(Run("p = new Probe(); var calls = 0;\n"
+                "p.keep(function() { calls++; p.callHandler(function() { p.exit(calls + 6); }); p.stopLoop(); });\n"
+                "p.startLoop();"),
+            7);
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(pump_.loopEnds, 2);
+  EXPECT_EQ(err, "");
+  // The next run starts clean.
+  component_->SetOnDoEvents(nullptr);
+  EXPECT_EQ(Run("p = new Probe(); p.callHandler(function() { p.keep(4); }); return 5;"), 5);
+  EXPECT_EQ(AsInteger(&Probe::kept), 4);
 }
 
 TEST_F(EngineTest, EventLoopRunsUntilTerminatedOrAborted) {

@@ -1,5 +1,6 @@
-// Size, wheel and paint events of script-built windows on Qt's offscreen platform: a window the
-// user resizes asks the script first (and goes back when refused), wheel events over any control
+// Size, mouse, wheel and paint events of script-built windows on Qt's offscreen platform: a window
+// the user resizes asks the script first (and goes back when refused), the mouse's presses, moves
+// and clicks go to the control under it and not to its parents, wheel events over any control
 // reach the form's handlers with their arguments and handled box, and a shown splitter paints.
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/fw/control.h"
 #include "platform/fw/form.h"
@@ -104,6 +107,84 @@ TEST_F(ScriptEventsPeersTest, WheelEventsReachTheFormThroughTheControlUnderTheMo
   Wheel(memo, QPoint(20, 20), -120);
   EXPECT_EQ(out, "wheel true  -120 30,70 false\r\ndown \r\n");
   EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(ScriptEventsPeersTest, TheMouseIsTheControlsUnderItAndNotItsParents) {
+  Run(R"(
+    var f = new VCLForm(true);
+    f.Name = "Mouse";
+    f.setBounds(40, 30, 420, 260);
+    var p = new VCLPanel(f); p.Name = "P"; p.setBounds(10, 10, 150, 100);
+    var l = new VCLLabel(p); l.Name = "L"; l.setBounds(10, 60, 80, 20); l.Caption = "label";
+    var lb = new VCLListBox(f); lb.Name = "LB"; lb.setBounds(170, 10, 100, 100);
+    lb.Items.add("one"); lb.Items.add("two");
+    var m = new VCLMemo(f); m.Name = "M"; m.setBounds(280, 10, 120, 100);
+    var im = new VCLImage(f); im.Name = "IM"; im.setBounds(10, 120, 60, 60);
+    var d = new VCLPanel(f); d.Name = "D"; d.setBounds(80, 120, 60, 60); d.Enabled = false;
+    var all = [f, p, l, lb, m, im, d];
+    for (var i = 0; i < all.length; i++) {
+      all[i].onMouseDown = function(s, button, shift, x, y) { println(s.Name + " down " + button + " " + x + "," + y); };
+      all[i].onMouseUp = function(s, button, shift, x, y) { println(s.Name + " up " + button + " " + x + "," + y); };
+      all[i].onMouseMove = function(s, shift, x, y) { println(s.Name + " move " + x + "," + y); };
+      all[i].onClick = function(s) { println(s.Name + " click"); };
+      all[i].onDblClick = function(s) { println(s.Name + " dblclick"); };
+    }
+    var pm = new VCLPopupMenu();
+    var item = new VCLMenuItem(); item.Caption = "Item"; pm.items.add(item);
+    p.onMouseUp = function(s, button, shift, x, y) {
+      println("P up " + button + " " + x + "," + y);
+      if (button != "mbRight") return;
+      var there = p.clientToScreen({x: x, y: y});
+      pm.popup(there.x, there.y);
+      println("menu closed");
+    };
+    f.show();
+  )");
+  QWidget* panel = Child("Mouse", "P");
+  ASSERT_TRUE(panel && Exposed(panel));
+  QWindow* window = panel->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  settle();
+  // The point `at` of the control's client area, in the window.
+  auto at = [&](const char* name, QPoint p) {
+    fw::TForm* form = FormNamed("Mouse");
+    fw::TControl* c = form->Name() == name ? form : Find(form, name);
+    auto* peer = dynamic_cast<qtfw::TQtPeer*>(c->Peer());
+    return window->mapFromGlobal(peer->ScreenFromClient(p));
+  };
+  auto clickAt = [&](const char* name, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    out.clear();
+    const QPoint w = at(name, p);
+    QTest::mouseMove(window, w);
+    QTest::mousePress(window, button, {}, w);
+    QTest::mouseRelease(window, button, {}, w);
+    settle();
+    return out;
+  };
+  EXPECT_EQ(clickAt("P", {20, 30}), "P move 20,30\r\nP down mbLeft 20,30\r\nP up mbLeft 20,30\r\nP click\r\n");
+  // The right button's release opens a popup menu (closed here as a user would close it).
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  closer.start(20);
+  EXPECT_EQ(clickAt("P", {20, 30}, Qt::RightButton), "P down mbRight 20,30\r\nP up mbRight 20,30\r\nmenu closed\r\n");
+  closer.stop();
+  EXPECT_EQ(clickAt("L", {5, 5}), "L move 5,5\r\nL down mbLeft 5,5\r\nL up mbLeft 5,5\r\nL click\r\n");
+  EXPECT_EQ(clickAt("LB", {5, 5}), "LB move 5,5\r\nLB click\r\nLB down mbLeft 5,5\r\nLB up mbLeft 5,5\r\n");
+  EXPECT_EQ(clickAt("M", {5, 5}), "M move 5,5\r\nM down mbLeft 5,5\r\nM up mbLeft 5,5\r\nM click\r\n");
+  EXPECT_EQ(clickAt("IM", {5, 5}), "IM move 5,5\r\nIM down mbLeft 5,5\r\nIM up mbLeft 5,5\r\nIM click\r\n");
+  // A disabled control is not there for the mouse: what it lies on hears it.
+  EXPECT_EQ(clickAt("D", {5, 5}), "Mouse move 85,125\r\nMouse down mbLeft 85,125\r\nMouse up mbLeft 85,125\r\nMouse click\r\n");
+  EXPECT_EQ(clickAt("Mouse", {300, 200}),
+            "Mouse move 300,200\r\nMouse down mbLeft 300,200\r\nMouse up mbLeft 300,200\r\nMouse click\r\n");
+  // A double click: the second press is the double click and one press, and its release no click.
+  out.clear();
+  QTest::mouseDClick(window, Qt::LeftButton, {}, at("P", {30, 30}));
+  settle();
+  EXPECT_EQ(out, "P move 30,30\r\nP down mbLeft 30,30\r\nP up mbLeft 30,30\r\nP click\r\n"
+                 "P dblclick\r\nP down mbLeft 30,30\r\nP up mbLeft 30,30\r\n");
   EXPECT_EQ(err, "");
 }
 
